@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the full suite, the sanitizer builds (AddressSanitizer with
+# UndefinedBehaviorSanitizer for engine, net and game; ThreadSanitizer for net) and the fuzzers
+# for a bounded time. Ends with CTest's summary of the full suite.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+kelp_install_packages
+
+FUZZ_SECONDS=${KELP_FUZZ_SECONDS:-20}
+status=0
+step() { echo; echo "== $*"; }
+# A failed step marks the run failed but the others still run, so one report shows everything.
+try() { "$@" || { status=1; echo "!! failed: $*"; }; }
+
+run_ctest() {
+  local dir=$1; shift
+  ctest --test-dir "$dir" --output-on-failure -j "$KELP_JOBS" --timeout 300 "$@"
+}
+
+step "full build"
+kelp_build "$KELP_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
+
+step "sanitizers: address + undefined (engine, net, game)"
+if kelp_build "$KELP_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DKELP_SANITIZE=address;undefined" \
+    "-DKELP_TEST_SUITES=engine;net;game" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
+  try run_ctest "$KELP_ROOT/build-asan"
+else
+  status=1
+fi
+
+step "sanitizer: thread (net)"
+if kelp_build "$KELP_ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=thread \
+    -DKELP_TEST_SUITES=net -DKELP_BUILD_BENCH=OFF -- suite_tests; then
+  try run_ctest "$KELP_ROOT/build-tsan"
+else
+  status=1
+fi
+
+step "fuzzers (${FUZZ_SECONDS}s each)"
+if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKELP_FUZZ=ON -DKELP_BUILD_TESTS=OFF -DKELP_BUILD_BENCH=OFF -- fuzz_targets; then
+  for fuzzer in "$KELP_ROOT"/build-fuzz/fuzz/*/fuzz_*; do
+    [[ -x $fuzzer ]] || continue
+    name=$(basename "$fuzzer")
+    corpus="$KELP_ROOT/fuzz/corpus/${name#fuzz_}"
+    work=$(mktemp -d)
+    cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+    echo "-- $name"
+    if ! "$fuzzer" -max_total_time="$FUZZ_SECONDS" "$work" > "$work.log" 2>&1; then
+      tail -n 40 "$work.log"; status=1; echo "!! failed: $name"
+    fi
+    rm -rf "$work" "$work.log"
+  done
+else
+  status=1
+fi
+
+step "full suite"
+try run_ctest "$KELP_ROOT/build"
+exit $status
