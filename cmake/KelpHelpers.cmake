@@ -44,3 +44,24 @@ function(kelp_fuzz name)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY KELP_FUZZ_TARGETS fuzz_${name})
 endfunction()
+
+# kelp_existing_targets(OUT names...): the names among these that are targets already.
+# Suites link the libraries of their subsystem that exist so far.
+function(kelp_existing_targets out)
+  set(found)
+  foreach(name IN LISTS ARGN)
+    if(TARGET ${name})
+      list(APPEND found ${name})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# kelp_add_existing_subdirs(dirs...): add the folders below this one that have a CMakeLists.txt.
+macro(kelp_add_existing_subdirs)
+  foreach(_kelp_dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_kelp_dir}/CMakeLists.txt)
+      add_subdirectory(${_kelp_dir})
+    endif()
+  endforeach()
+endmacro()
