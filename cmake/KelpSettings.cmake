@@ -12,6 +12,10 @@ set(KELP_DEFAULT_BANK_PASSWORD "123456" CACHE STRING "Bank password given to new
 set(KELP_PACKAGE_NAME "org.kelp.fishing" CACHE STRING "Package name the device profile reports")
 set(KELP_VERSION_CODE "1" CACHE STRING "Version code the device profile reports")
 
+# Generated resources (paths, sheets, sounds) go to the build tree, authored ones stay in assets/.
+set(KELP_GENERATED_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
+set(KELP_AUTHORED_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/kelp/BuildSettings.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
