@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/files/Diagnostic.h"
+#include "engine/base/Log.h"
 #include "engine/files/PropertyList.h"
 
 namespace engine {
@@ -64,7 +64,7 @@ bool writeAtomically(const std::string& path, const void* data, size_t size) {
         path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sequence.fetch_add(1));
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
-        diag::line("FileUtils: cannot write %s", path.c_str());
+        logWarn("FileUtils: cannot write %s", path.c_str());
         return false;
     }
     bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -74,7 +74,7 @@ bool writeAtomically(const std::string& path, const void* data, size_t size) {
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         std::remove(temporary.c_str());
-        diag::line("FileUtils: cannot write %s", path.c_str());
+        logWarn("FileUtils: cannot write %s", path.c_str());
     }
     return ok;
 }
@@ -167,14 +167,14 @@ void FileUtils::setWritablePath(const std::string& directory) {
 Value FileUtils::getValueFromFile(const std::string& filename) const {
     std::vector<uint8_t> bytes;
     if (!readBytes(filename, bytes)) {
-        diag::line("FileUtils: property list %s not found", filename.c_str());
+        logWarn("FileUtils: property list %s not found", filename.c_str());
         return {};
     }
     Value value;
     std::string error;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!plist::parse(text, value, &error)) {
-        diag::line("FileUtils: property list %s is malformed (%s)", filename.c_str(), error.c_str());
+        logWarn("FileUtils: property list %s is malformed (%s)", filename.c_str(), error.c_str());
         return {};
     }
     return value;
@@ -183,7 +183,7 @@ Value FileUtils::getValueFromFile(const std::string& filename) const {
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     Value value = getValueFromFile(filename);
     if (value.type() != Value::Type::Map) {
-        if (!value.isNull()) diag::line("FileUtils: property list %s is not a dictionary", filename.c_str());
+        if (!value.isNull()) logWarn("FileUtils: property list %s is not a dictionary", filename.c_str());
         return {};
     }
     return std::move(value.asValueMap());
@@ -192,7 +192,7 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
     Value value = getValueFromFile(filename);
     if (value.type() != Value::Type::Vector) {
-        if (!value.isNull()) diag::line("FileUtils: property list %s is not an array", filename.c_str());
+        if (!value.isNull()) logWarn("FileUtils: property list %s is not an array", filename.c_str());
         return {};
     }
     return std::move(value.asValueVector());

@@ -1,5 +1,5 @@
 // Helpers for the files, storage, resources and audio tests: a temporary directory removed at the
-// end of the test, and a capture of the diagnostic lines reported meanwhile.
+// end of the test, with small writers for fixture files.
 #pragma once
 
 #include <cstdlib>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/Diagnostic.h"
 
 namespace kelp_test {
 
@@ -40,18 +39,6 @@ public:
 
 private:
     std::string path_;
-};
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::diag::setSink([this](const std::string& text) { lines.push_back(text); });
-    }
-    ~LogCapture() { engine::diag::setSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines;
 };
 
 }  // namespace kelp_test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "tests/engine/files/FilesTestSupport.h"
 
 using engine::FileUtils;
@@ -70,9 +71,9 @@ TEST_F(FileUtilsTest, WritesReplaceTheFileWholeAndLeaveNoTemporaries) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.file("made/on"))) ++entries;
     EXPECT_EQ(entries, 1u);
 
-    kelp_test::LogCapture log;
+    engine::ScopedLogCapture log;
     EXPECT_FALSE(files().writeStringToFile("x", dir.file("made")));  // a folder is in the way
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(FileUtilsTest, WritablePathDefaultsToTheXdgDataHome) {

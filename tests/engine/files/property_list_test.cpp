@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/files/FileUtils.h"
+#include "engine/base/Log.h"
 #include "tests/engine/files/FilesTestSupport.h"
 
 using engine::FileUtils;
@@ -136,9 +137,9 @@ TEST_F(PropertyListFileTest, MissingOrMalformedFilesGiveEmptyValuesAndOneLogLine
         {"array read as map", [&] { return files.getValueMapFromFile("list.plist").empty(); }},
     };
     for (const auto& c : cases) {
-        kelp_test::LogCapture log;
+        engine::ScopedLogCapture log;
         EXPECT_TRUE(c.readsEmpty()) << c.name;
-        EXPECT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_EQ(log.lines().size(), 1u) << c.name;
     }
 }
 
