@@ -1,0 +1,60 @@
+#include "net/codec/QPCipher.h"
+
+#include <cstring>
+
+#include "net/codec/CipherTables.h"
+#include "net/codec/PacketFormat.h"
+
+using namespace kelp::net;
+
+void QPCipher::encryptBuffer(unsigned char* buf, int size) {
+    unsigned sum = 0;
+    for (int i = kMainOffset; i < size; ++i) {
+        sum += buf[i];
+        buf[i] = kSendTable[buf[i]];
+    }
+    buf[kCheckOffset] = static_cast<unsigned char>(0u - sum);
+    buf[kKindOffset] |= kCipherMode;
+}
+
+void QPCipher::decryptBuffer(unsigned char* buf, int pos, int size) {
+    unsigned char* end = buf + pos + size;
+    for (unsigned char* p = buf + pos + kMainOffset; p < end; ++p) *p = kRecvTable[*p];
+}
+
+void QPCipher::setPackInfo(unsigned char* buf, int size, int main, int sub) {
+    writeLe16(buf + kSizeOffset, static_cast<unsigned>(size));
+    writeLe16(buf + kMainOffset, static_cast<unsigned>(main));
+    writeLe16(buf + kSubOffset, static_cast<unsigned>(sub));
+}
+
+void QPCipher::tcpValidate(unsigned char* buf, int /*unused*/) {
+    buf[kKindOffset] = 0;
+    for (int i = 0; i < kValidationTextLength; ++i) {
+        // Each character byte followed by its sign extension (0 for the ASCII text).
+        auto c = static_cast<signed char>(kValidationText[i]);
+        buf[kHeaderSize + 2 * i] = static_cast<unsigned char>(c);
+        buf[kHeaderSize + 2 * i + 1] = c < 0 ? 0xFF : 0x00;
+    }
+    setPackInfo(buf, kValidationPacketSize, kValidationMain, kValidationSub);
+    encryptBuffer(buf, kValidationPacketSize);
+}
+
+namespace kelp::net {
+
+int buildPacket(unsigned char* out, int capacity, int main, int sub, const void* payload, int payloadSize) {
+    if (payloadSize < 0 || payloadSize > kMaxPayloadSize) return -1;
+    const int size = payloadSize + kHeaderSize;
+    if (size > capacity) return -1;
+    out[kKindOffset] = 0;
+    QPCipher::setPackInfo(out, size, main, sub);
+    if (payloadSize > 0) std::memmove(out + kHeaderSize, payload, static_cast<size_t>(payloadSize));
+    QPCipher::encryptBuffer(out, size);
+    return size;
+}
+
+void decipherPacket(unsigned char* packet, int size) {
+    if (packet[kKindOffset] & kCipherMode) QPCipher::decryptBuffer(packet, 0, size);
+}
+
+}  // namespace kelp::net
