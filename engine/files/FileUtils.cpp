@@ -134,6 +134,8 @@ bool FileUtils::readBytes(const std::string& filename, std::vector<uint8_t>& out
     return !path.empty() && readWholeFile(path, out);
 }
 
+bool FileUtils::readFileAtPath(const std::string& path, std::vector<uint8_t>& out) { return readWholeFile(path, out); }
+
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
     std::vector<uint8_t> bytes;
     readBytes(filename, bytes);

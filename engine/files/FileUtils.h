@@ -35,6 +35,8 @@ public:
     bool readBytes(const std::string& filename, std::vector<uint8_t>& out) const;
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
+    // Reads a file by its path as given, without the search paths (safe on any thread).
+    static bool readFileAtPath(const std::string& path, std::vector<uint8_t>& out);
 
     // Writes by path (relative paths are taken from the working directory). The content goes to a
     // temporary file that is renamed over the target, so a reader never sees half a file.
