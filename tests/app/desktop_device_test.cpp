@@ -1,0 +1,62 @@
+#include "platform/desktop/device/DesktopDeviceHelper.h"
+#include "platform/desktop/device/LoggingAnalytics.h"
+#include "engine/base/Log.h"
+#include "kelp/BuildSettings.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelp::DesktopDeviceHelper;
+
+TEST(DesktopDevice, TheMachineIdIsNeverReportedAsItIs) {
+    app_test::TempDir dir;
+    const std::string machineId = "0123456789abcdef0123456789abcdef";
+    DesktopDeviceHelper helper(dir.write("machine-id", machineId + "\n"), dir.path());
+    const std::string id = helper.getDeviceID().value();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_NE(id, machineId);
+    EXPECT_EQ(id, helper.getDeviceID().value());  // stable
+    EXPECT_NE(id, kelp::appSpecificDeviceId(machineId, "another.package"));
+}
+
+TEST(DesktopDevice, WithoutAMachineIdARandomIdIsKeptInTheDataDirectory) {
+    app_test::TempDir dir;
+    const std::string first = DesktopDeviceHelper(dir.path() + "absent", dir.path()).getDeviceID().value();
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(DesktopDeviceHelper(dir.path() + "absent", dir.path()).getDeviceID().value(), first);
+    app_test::TempDir other;
+    EXPECT_NE(DesktopDeviceHelper(other.path() + "absent", other.path()).getDeviceID().value(), first);
+}
+
+TEST(DesktopDevice, BuildIdentityAndHostName) {
+    DesktopDeviceHelper helper;
+    EXPECT_EQ(helper.getPackageName().value(), kelp::build::kPackageName);
+    EXPECT_EQ(helper.getVersion().value(), kelp::build::kVersionName);
+    EXPECT_EQ(helper.getVersionCode().value(), std::to_string(kelp::build::kVersionCode));
+    EXPECT_FALSE(helper.getDeviceName().value().empty());
+}
+
+TEST(DesktopAnalytics, LogsEveryReportButNeverTheKey) {
+    engine::ScopedLogCapture capture;
+    kelp::LoggingAnalytics sdk;
+    sdk.start(kelp::build::kAnalyticsKey, "");
+    sdk.update(0.025f);
+    sdk.update(0.025f);
+    sdk.signIn("1234");
+    sdk.event("mailIn");
+    sdk.onBackground();
+    sdk.onForeground();
+    sdk.end();
+    EXPECT_EQ(sdk.frames(), 2);
+    EXPECT_EQ(capture.count("analytics: start"), 1);
+    EXPECT_EQ(capture.count("analytics: sign in 1234"), 1);
+    EXPECT_EQ(capture.count("analytics: event mailIn"), 1);
+    EXPECT_EQ(capture.count("analytics: background"), 1);
+    EXPECT_EQ(capture.count("analytics: foreground"), 1);
+    EXPECT_EQ(capture.count("analytics: end"), 1);
+    EXPECT_EQ(capture.count(kelp::build::kAnalyticsKey), 0);
+}
+
+}  // namespace
