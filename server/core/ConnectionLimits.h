@@ -1,0 +1,20 @@
+// The limits one listener enforces on its connections, so that one client (or one address)
+// cannot take the server from the others.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace kelp::server {
+
+struct ConnectionLimits {
+    int maxPerAddress = 32;
+    int maxConnections = 4096;
+    // A connection that sends nothing for this long is closed (a request being answered does not
+    // count as idle).
+    std::chrono::milliseconds idleTimeout{30000};
+    // A peer that does not read its answers is dropped once this much waits to be sent.
+    size_t maxQueuedBytes = 256 * 1024;
+};
+
+}  // namespace kelp::server

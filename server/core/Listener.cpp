@@ -1,0 +1,113 @@
+#include "server/core/Listener.h"
+
+#include "server/core/ServerLog.h"
+
+#include <atomic>
+#include <vector>
+
+namespace kelp::server {
+
+uint64_t nextConnectionNumber() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+Listener::Listener(asio::io_context& loop, ServerLog& log, std::string name,
+                   ConnectionLimits limits, HandlerFactory factory)
+    : loop_(loop),
+      log_(log),
+      name_(std::move(name)),
+      limits_(limits),
+      factory_(std::move(factory)),
+      acceptor_(loop),
+      alive_(std::make_shared<bool>(true)) {}
+
+Listener::~Listener() { close(); }
+
+bool Listener::open(const std::string& host, uint16_t port, std::string* error) {
+    asio::error_code ec;
+    asio::ip::tcp::resolver resolver(loop_);
+    auto results = resolver.resolve(host, std::to_string(port),
+                                    asio::ip::resolver_base::passive | asio::ip::resolver_base::numeric_service, ec);
+    if (ec || results.empty()) {
+        if (error) *error = "cannot resolve " + host + ": " + ec.message();
+        return false;
+    }
+    auto endpoint = results.begin()->endpoint();
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        if (error) *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+        acceptor_.close(ec);
+        return false;
+    }
+    auto local = acceptor_.local_endpoint(ec);
+    host_ = local.address().to_string();
+    port_ = local.port();
+    acceptNext();
+    return true;
+}
+
+void Listener::close() {
+    *alive_ = false;
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    // Closing a session removes it from the set; work on a copy.
+    std::vector<std::shared_ptr<Session>> open;
+    for (auto& entry : sessions_) open.push_back(entry.second);
+    for (auto& session : open) session->close("server stopping");
+    sessions_.clear();
+    perAddress_.clear();
+}
+
+void Listener::acceptNext() {
+    acceptor_.async_accept([this, alive = alive_](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+        if (!*alive) return;
+        if (ec) {
+            if (ec == asio::error::operation_aborted) return;
+            log_.linef("%s accept failed: %s", name_.c_str(), ec.message().c_str());
+        } else {
+            admit(std::move(socket));
+        }
+        acceptNext();
+    });
+}
+
+void Listener::admit(asio::ip::tcp::socket socket) {
+    asio::error_code ec;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // already gone
+    std::string address = remote.address().to_string();
+    if (static_cast<int>(sessions_.size()) >= limits_.maxConnections) {
+        log_.linef("%s refused %s: server full", name_.c_str(), address.c_str());
+        socket.close(ec);
+        return;
+    }
+    int& count = perAddress_[address];
+    if (count >= limits_.maxPerAddress) {
+        log_.linef("%s refused %s: too many connections from this address", name_.c_str(), address.c_str());
+        socket.close(ec);
+        return;
+    }
+    ++count;
+    socket.set_option(asio::ip::tcp::no_delay(true), ec);
+    auto session = std::make_shared<Session>(std::move(socket), nextConnectionNumber(), name_, limits_,
+                                             log_, factory_(), [this, alive = alive_](Session& closed) {
+                                                 if (*alive) release(closed);
+                                             });
+    sessions_.emplace(session.get(), session);
+    session->start();
+}
+
+void Listener::release(Session& session) {
+    auto it = perAddress_.find(session.peerAddress());
+    if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+    auto entry = sessions_.find(&session);
+    if (entry == sessions_.end()) return;
+    // Whoever closed the session holds a reference of its own until it unwinds.
+    sessions_.erase(entry);
+}
+
+}  // namespace kelp::server

@@ -1,0 +1,232 @@
+#include "server/core/Session.h"
+
+#include "net/codec/PacketFormat.h"
+#include "net/codec/QPCipher.h"
+#include "server/core/ServerLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace kelp::server {
+namespace {
+
+// A body buffer above this size is given back after use, so that idle connections stay small.
+constexpr size_t kKeptBufferBytes = 512;
+
+}  // namespace
+
+Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listenerName,
+                 const ConnectionLimits& limits, ServerLog& log,
+                 std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed)
+    : socket_(std::move(socket)),
+      timer_(socket_.get_executor()),
+      id_(id),
+      listenerName_(std::move(listenerName)),
+      limits_(limits),
+      log_(log),
+      handler_(std::move(handler)),
+      onClosed_(std::move(onClosed)) {
+    asio::error_code ec;
+    auto remote = socket_.remote_endpoint(ec);
+    if (!ec) {
+        peerAddress_ = remote.address().to_string();
+        peerPort_ = remote.port();
+    }
+    auto local = socket_.local_endpoint(ec);
+    if (!ec) {
+        localPort_ = local.port();
+        auto address = local.address();
+        if (address.is_v6() && address.to_v6().is_v4_mapped())
+            address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+        if (address.is_v4()) {
+            auto bytes = address.to_v4().to_bytes();
+            std::copy(bytes.begin(), bytes.end(), localAddress_);
+        }
+    }
+    lastReceived_ = lastSent_ = Clock::now();
+}
+
+Session::~Session() = default;
+
+void Session::start() {
+    log("open from %s:%u", peerAddress_.c_str(), static_cast<unsigned>(peerPort_));
+    handler_->onOpen(*this);
+    if (closed_) return;
+    armTimer();
+    readHeader();
+}
+
+void Session::log(const char* format, ...) {
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) return;
+    log_.linef("%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
+}
+
+void Session::readHeader() {
+    if (closed_ || closing_ || paused_) return;
+    asio::async_read(socket_, asio::buffer(header_, sizeof header_),
+                     [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                         if (self->closed_) return;
+                         if (ec) {
+                             self->finish(ec == asio::error::eof ? "peer closed" : "read error");
+                             return;
+                         }
+                         int size = net::readLe16(self->header_ + net::kSizeOffset);
+                         if (!net::isValidPacketSize(size)) {
+                             self->log("refused: packet size %d", size);
+                             self->finish("bad packet size");
+                             return;
+                         }
+                         self->readBody(size);
+                     });
+}
+
+void Session::readBody(int size) {
+    packet_.resize(static_cast<size_t>(size));
+    std::copy(header_, header_ + sizeof header_, packet_.begin());
+    if (size == net::kHeaderSize) {
+        dispatch(packet_.data(), size);
+        return;
+    }
+    asio::async_read(socket_, asio::buffer(packet_.data() + net::kHeaderSize, size - net::kHeaderSize),
+                     [self = shared_from_this(), size](const asio::error_code& ec, size_t) {
+                         if (self->closed_) return;
+                         if (ec) {
+                             self->finish(ec == asio::error::eof ? "peer closed" : "read error");
+                             return;
+                         }
+                         self->dispatch(self->packet_.data(), size);
+                     });
+}
+
+void Session::dispatch(unsigned char* packet, int size) {
+    if (closing_) return;
+    lastReceived_ = Clock::now();
+    net::decipherPacket(packet, size);
+    auto main = static_cast<uint16_t>(QPCipher::getMainCommand(packet, 0));
+    auto sub = static_cast<uint16_t>(QPCipher::getSubConmmand(packet, 0));
+    PacketHandler::Verdict verdict = PacketHandler::Verdict::Accept;
+    // A heartbeat is only a sign of life; answering it would make two engines ping-pong.
+    if (main != net::kHeartbeatMain || sub != net::kHeartbeatSub)
+        verdict = handler_->onPacket(*this, main, sub, packet + net::kHeaderSize, size - net::kHeaderSize);
+    if (packet_.capacity() > kKeptBufferBytes) std::vector<unsigned char>().swap(packet_);
+    if (closed_) return;
+    switch (verdict) {
+        case PacketHandler::Verdict::Accept:
+            readHeader();
+            break;
+        case PacketHandler::Verdict::Pending:
+            paused_ = true;
+            break;
+        case PacketHandler::Verdict::Refuse:
+            log("refused: record %u/%u of %d bytes", static_cast<unsigned>(main),
+                static_cast<unsigned>(sub), size - net::kHeaderSize);
+            finish("refused record");
+            break;
+    }
+}
+
+void Session::resume() {
+    if (closed_ || !paused_) return;
+    paused_ = false;
+    lastReceived_ = Clock::now();
+    readHeader();
+}
+
+void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
+    if (closed_ || closing_) return;
+    std::vector<unsigned char> packet(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
+    int built = net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size);
+    if (built < 0) {
+        log("dropped oversized answer %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
+        return;
+    }
+    queuedBytes_ += packet.size();
+    if (queuedBytes_ > limits_.maxQueuedBytes) {
+        finish("peer does not read");
+        return;
+    }
+    sendQueue_.push_back(std::move(packet));
+    lastSent_ = Clock::now();
+    writeNext();
+}
+
+void Session::writeNext() {
+    if (writing_ || closed_) return;
+    if (sendQueue_.empty()) {
+        if (closing_) finish(closeReason_);
+        return;
+    }
+    writing_ = true;
+    asio::async_write(socket_, asio::buffer(sendQueue_.front()),
+                      [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                          self->writing_ = false;
+                          if (self->closed_) return;
+                          if (ec) {
+                              self->finish("write error");
+                              return;
+                          }
+                          self->queuedBytes_ -= self->sendQueue_.front().size();
+                          self->sendQueue_.pop_front();
+                          self->writeNext();
+                      });
+}
+
+void Session::closeAfterSend(const char* reason) {
+    if (closed_ || closing_) return;
+    closing_ = true;
+    closeReason_ = reason;
+    writeNext();
+}
+
+void Session::close(const char* reason) {
+    if (!closed_) finish(reason);
+}
+
+void Session::setKeepAlive(std::chrono::milliseconds interval) {
+    keepAlive_ = interval;
+    if (!closed_) armTimer();
+}
+
+void Session::armTimer() {
+    auto now = Clock::now();
+    auto deadline = now + limits_.idleTimeout;
+    if (!paused_) deadline = lastReceived_ + limits_.idleTimeout;
+    if (keepAlive_.count() > 0 && lastSent_ + keepAlive_ < deadline) deadline = lastSent_ + keepAlive_;
+    timer_.expires_at(deadline);
+    timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+        if (ec == asio::error::operation_aborted || self->closed_) return;
+        self->onTimer();
+    });
+}
+
+void Session::onTimer() {
+    auto now = Clock::now();
+    if (!paused_ && now - lastReceived_ >= limits_.idleTimeout) {
+        finish("idle time-out");
+        return;
+    }
+    if (keepAlive_.count() > 0 && now - lastSent_ >= keepAlive_)
+        send(net::kHeartbeatMain, net::kHeartbeatSub);
+    if (!closed_) armTimer();
+}
+
+void Session::finish(const char* reason) {
+    if (closed_) return;
+    closed_ = true;
+    asio::error_code ignored;
+    timer_.cancel();
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    sendQueue_.clear();
+    queuedBytes_ = 0;
+    log("closed (%s)", reason);
+    handler_->onClose(*this);
+    if (onClosed_) onClosed_(*this);
+}
+
+}  // namespace kelp::server

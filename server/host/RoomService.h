@@ -1,0 +1,44 @@
+// The seam where the room server joins kelp-server: a second listener in the same process,
+// with its own connections (and, behind them, its tables), sharing the loop, the log, the clock
+// and the plaza's accounts. Until a room server is plugged in, RoomGate holds the port.
+#pragma once
+
+#include "server/core/PacketHandler.h"
+#include "server/plaza/PlazaSettings.h"
+
+#include <asio.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kelp::server {
+
+class ServerClock;
+class ServerLog;
+namespace plaza {
+class PlazaService;
+}
+
+class RoomService {
+public:
+    virtual ~RoomService() = default;
+    // A handler for one connection of the room listener.
+    virtual std::unique_ptr<PacketHandler> makeHandler() = 0;
+    // Players in a room, for the plaza's room list.
+    virtual int32_t onlineCount(const plaza::RoomListing&) { return 0; }
+    // Called on the loop before the listeners close.
+    virtual void stop() {}
+};
+
+struct RoomContext {
+    asio::io_context& loop;
+    ServerLog& log;
+    const ServerClock& clock;
+    plaza::PlazaService& plaza;  // accounts, password checks, broadcast of big wins
+    uint32_t seed;
+};
+
+using RoomServiceFactory = std::function<std::unique_ptr<RoomService>(RoomContext&)>;
+
+}  // namespace kelp::server

@@ -1,0 +1,43 @@
+// kelp-server: the development server (load balancer, plaza and room server) on the command line.
+// Serves until SIGINT or SIGTERM.
+#include "server/host/CommandLine.h"
+#include "server/host/KelpServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    using namespace kelp::server;
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, &error)) {
+        std::fprintf(stderr, "kelp-server: %s\n%s", error.c_str(), commandLineUsage());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(commandLineUsage(), stdout);
+        return 0;
+    }
+    // The server's threads inherit the blocked signals; this thread waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    KelpServer server;
+    if (!server.start(std::move(line.options), &error)) {
+        std::fprintf(stderr, "kelp-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("plaza listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.plazaPort()));
+    std::printf("room listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.roomPort()));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The load balancer and plaza server: answers every plaza request of the client over one
+// listener (logon by account, game id, registration and visitor, user refresh, room list,
+// game-server address, visitor password, free gold and review, broadcast). Owns the account
+// and reward stores; the slow password hashes run on the worker pool and the answers continue
+// on the event loop. Everything else runs on the event loop thread.
+#pragma once
+
+#include "server/core/HashWorkers.h"
+#include "server/core/PacketHandler.h"
+#include "server/core/ServerClock.h"
+#include "server/plaza/Broadcaster.h"
+#include "server/plaza/LogonLeases.h"
+#include "server/plaza/PlazaSettings.h"
+#include "server/plaza/RewardDesk.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+#include "server/store/RewardStore.h"
+
+#include <asio.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kelp::server {
+class ServerLog;
+class Session;
+}  // namespace kelp::server
+
+namespace kelp::server::plaza {
+
+class PlazaService {
+public:
+    // Players online in a room, for the room list (the room server provides it).
+    using OnlineCounter = std::function<int32_t(const RoomListing&)>;
+
+    PlazaService(asio::io_context& loop, ServerLog& log, Database& db, HashWorkers& workers,
+                 const ServerClock& clock, PlazaSettings settings, uint32_t seed);
+    ~PlazaService();
+
+    // Creates the schema, reads the server secret and seeds the gift codes.
+    bool init(std::string* error);
+    // Starts the broadcast timers; stop() ends them.
+    void start();
+    void stop();
+
+    std::unique_ptr<PacketHandler> makeHandler();
+
+    void setRoomPort(uint16_t port) { settings_.roomPort = port; }
+    void setOnlineCounter(OnlineCounter counter) { onlineCounter_ = std::move(counter); }
+
+    // Checks the password text that a logon answer gave the client (the room logon sends it
+    // back) on the worker pool; `done` runs on the loop with the account, or nothing.
+    void verifyUser(uint32_t userId, const std::string& passwordText,
+                    std::function<void(std::optional<Account>)> done);
+
+    AccountStore& accounts() { return accounts_; }
+    RewardStore& rewards() { return rewards_; }
+    Broadcaster& broadcaster() { return broadcaster_; }
+    const PlazaSettings& settings() const { return settings_; }
+    // The password a visitor of this machine logs on with (what 3/106 and the logon answer carry).
+    std::string visitorPasswordFor(const std::string& machineId) const;
+
+    // One request; called by the connection handler.
+    PacketHandler::Verdict handle(Session& session, uint16_t main, uint16_t sub,
+                                  const unsigned char* payload, int size);
+    void onConnectionClosed(Session& session);
+
+private:
+    using Verdict = PacketHandler::Verdict;
+    using WorkDone = std::function<void(Session&, bool)>;
+
+    Verdict onBalancer(Session& s, int size);
+    Verdict onAccountLogon(Session& s, const unsigned char* data, int size);
+    Verdict onGameIdLogon(Session& s, const unsigned char* data, int size);
+    Verdict onRegister(Session& s, const unsigned char* data, int size);
+    Verdict onVisitorLogon(Session& s, const unsigned char* data, int size);
+    Verdict onVisitorPassword(Session& s, const unsigned char* data, int size);
+    Verdict onUserRefresh(Session& s, const unsigned char* data, int size);
+    Verdict onRoomList(Session& s, int size);
+    Verdict onGameServer(Session& s, const unsigned char* data, int size);
+    Verdict onSubscribe(Session& s, int size);
+    Verdict onEvaluate(Session& s, uint16_t sub, const unsigned char* data, int size);
+    Verdict onFreeGold(Session& s, uint16_t sub, const unsigned char* data, int size);
+
+    // Logon by password: check it on the workers, then answer.
+    Verdict checkPasswordThenLogon(Session& s, std::optional<Account> account, std::string digest,
+                                   const char* what);
+    // Runs `work` on the workers and `done` on the loop if the session is still open; false
+    // (and a "busy" refusal sent) when too many hashes are waiting.
+    bool offload(Session& s, std::function<bool()> work, WorkDone done);
+    void logonSucceeded(Session& s, const Account& account, const std::string& passwordText,
+                        const char* what);
+    void logonRefused(Session& s, int32_t code, const std::string& message, const char* why);
+    // True when the address of `s` logged on as `userId`; otherwise logs the refusal.
+    bool mayActFor(Session& s, uint32_t userId);
+    void sendRecord(Session& s, uint16_t main, uint16_t sub, const Bytes& record);
+
+    asio::io_context& loop_;
+    ServerLog& log_;
+    Database& db_;
+    HashWorkers& workers_;
+    const ServerClock& clock_;
+    PlazaSettings settings_;
+    bool schemaCreated_;  // before the stores, whose statements need the tables
+    AccountStore accounts_;
+    RewardStore rewards_;
+    RewardDesk desk_;
+    Broadcaster broadcaster_;
+    LogonLeases leases_;
+    OnlineCounter onlineCounter_;
+    std::string secret_;
+    // A hash of nothing anybody knows: unknown accounts are checked against it, so that an
+    // answer takes as long whether the account exists or not.
+    std::string decoyHash_;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace kelp::server::plaza
