@@ -1,0 +1,107 @@
+#include "game/world/PathWalk.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace kelp {
+namespace {
+
+SPoint Shifted(const CMovePoint& point, SPoint offset) {
+    if (offset.x == 0.0f && offset.y == 0.0f) return point.position;
+    return SPoint{point.position.x + offset.x, point.position.y + offset.y};
+}
+
+PathPose LastPoint(const MovePoints& path, SPoint offset) {
+    const CMovePoint& last = path.points.back();
+    return PathPose{Shifted(last, offset), last.angle, true};
+}
+
+// The pose `remaining` units into segment i (remaining ≤ its length).
+PathPose InSegment(const MovePoints& path, SPoint offset, size_t i, double remaining) {
+    const CMovePoint& from = path.points[i];
+    const CMovePoint& to = path.points[i + 1];
+    const float length = from.segmentLength;
+    const float t = length == 0.0f ? 0.0f : static_cast<float>(remaining / length);
+    const SPoint a = Shifted(from, offset);
+    const SPoint b = Shifted(to, offset);
+    PathPose pose;
+    pose.position = SPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    // Across a wrap of the stored angle (170 to −170) the heading is held, not swept backwards.
+    pose.angle = std::fabs(from.angle - to.angle) > 180.0f ? from.angle
+                                                            : from.angle + (to.angle - from.angle) * t;
+    return pose;
+}
+
+// Exponent of the lowest set bit of a finite non-zero value; INT_MAX for zero.
+int LowestBit(double value) {
+    if (value == 0.0) return INT_MAX;
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
+    const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
+    return exponent - 53 + std::countr_zero(bits);
+}
+
+// Whether every difference the walks take between `travelled` and sums of lengths whose bits lie at
+// or above 2^finestBit is exact in double precision, so that subtracting one length at a time and
+// subtracting their sum give the same value.
+bool SubtractionsAreExact(double travelled, int finestBit) {
+    if (travelled == 0.0) return true;
+    const int grid = std::min(LowestBit(travelled), finestBit);
+    // |travelled| < 2^(top); all values are multiples of 2^grid; 52 bits leave one of headroom.
+    const int top = std::ilogb(travelled) + 1;
+    return static_cast<long long>(top) - grid <= 52;
+}
+
+}  // namespace
+
+PathPose WalkFromStart(const MovePoints& path, SPoint offset, float pathLength, float travelled) {
+    if (travelled >= pathLength) return LastPoint(path, offset);
+    double remaining = travelled;
+    for (size_t i = 0; i + 1 < path.points.size(); ++i) {
+        const float length = path.points[i].segmentLength;
+        if (remaining > length) {
+            remaining -= length;
+            continue;
+        }
+        return InSegment(path, offset, i, remaining);
+    }
+    return LastPoint(path, offset);
+}
+
+void PathCursor::Reset() {
+    index_ = 0;
+    base_ = 0.0;
+    finestBit_ = INT_MAX;
+    lastTravelled_ = 0.0f;
+}
+
+PathPose PathCursor::Walk(const MovePoints& path, SPoint offset, float pathLength, float travelled) {
+    if (travelled >= pathLength) return LastPoint(path, offset);
+    if (!std::isfinite(travelled)) {
+        Reset();
+        return WalkFromStart(path, offset, pathLength, travelled);
+    }
+    if (travelled < lastTravelled_ || index_ >= path.points.size()) Reset();
+    lastTravelled_ = travelled;
+
+    const double target = travelled;
+    while (index_ + 1 < path.points.size()) {
+        const float length = path.points[index_].segmentLength;
+        if (!(target - base_ > length)) break;
+        base_ += length;
+        // A negative length (never computed by the store) voids the exactness argument.
+        finestBit_ = length < 0.0f ? INT_MIN / 2 : std::min(finestBit_, LowestBit(length));
+        ++index_;
+    }
+    if (!SubtractionsAreExact(target, finestBit_)) {
+        // Never met with real paths; the reference walk decides, and the cursor starts over.
+        Reset();
+        return WalkFromStart(path, offset, pathLength, travelled);
+    }
+    if (index_ + 1 >= path.points.size()) return LastPoint(path, offset);
+    return InSegment(path, offset, index_, target - base_);
+}
+
+}  // namespace kelp
