@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -33,6 +35,31 @@ TEST_F(TextureCacheTest, DecodesPngPixelsExactly) {
     const uint8_t garbage[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
     EXPECT_FALSE(engine::decodeImage(garbage, sizeof garbage, image));
     EXPECT_TRUE(image.empty());
+}
+
+TEST_F(TextureCacheTest, DecodesJpegPictures) {
+    // The game's background is a JPEG; write a flat orange one and read it back.
+    engine::Image flat = makePicture(16, 8);
+    for (size_t i = 0; i < flat.rgba.size(); i += 4) {
+        flat.rgba[i] = 250;
+        flat.rgba[i + 1] = 120;
+        flat.rgba[i + 2] = 10;
+        flat.rgba[i + 3] = 255;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(flat.rgba.data(), 16, 8, 32, 16 * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SaveJPG(surface, dir.file("background.jpg").c_str(), 95), 0);
+    SDL_FreeSurface(surface);
+
+    Texture2D* texture = cache().addImage("background.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getContentSize(), engine::Size(16, 8));
+    const uint32_t pixel = texture->getImage().pixelAt(8, 4);
+    EXPECT_NEAR(static_cast<int>(pixel >> 24), 250, 6);
+    EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 120, 6);
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 10, 6);
+    EXPECT_EQ(pixel & 0xFF, 255u);
 }
 
 TEST_F(TextureCacheTest, CachesByPathAndRemovesWhatIsUnused) {
