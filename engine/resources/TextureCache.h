@@ -31,7 +31,8 @@ public:
     // Loads (or finds) the texture of a resource name; null with one log line when the file is
     // missing or cannot be decoded.
     Texture2D* addImage(const std::string& path);
-    // Adds pixels made in memory under a key of the caller's choosing.
+    // Adds pixels made in memory under a key of the caller's choosing; a key already taken keeps
+    // its texture (remove it first to replace it).
     Texture2D* addImage(Image image, const std::string& key);
 
     // Starts loading on the worker thread. The callback runs on the main thread from a later
