@@ -1,5 +1,6 @@
 #include "net/codec/QPCipher.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "net/codec/CipherTables.h"
@@ -7,19 +8,55 @@
 
 using namespace kelp::net;
 
-void QPCipher::encryptBuffer(unsigned char* buf, int size) {
-    unsigned sum = 0;
-    for (int i = kMainOffset; i < size; ++i) {
-        sum += buf[i];
-        buf[i] = kSendTable[buf[i]];
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Adds two words byte by byte, modulo 256 in each byte (no carry between bytes).
+inline uint64_t addBytes(uint64_t a, uint64_t b) {
+    return ((a & ~kHighBits) + (b & ~kHighBits)) ^ ((a ^ b) & kHighBits);
+}
+
+// Maps the eight bytes of a word through the table.
+inline uint64_t mapBytes(uint64_t word, const unsigned char* table) {
+    uint64_t out = 0;
+    for (int shift = 0; shift < 64; shift += 8)
+        out |= static_cast<uint64_t>(table[(word >> shift) & 0xFF]) << shift;
+    return out;
+}
+
+// Maps bytes [begin, end) through the table in place, eight at a time (one load and one store per
+// word instead of per byte), and returns the 8-bit sum of the bytes as they were.
+unsigned char mapInPlace(unsigned char* begin, unsigned char* end, const unsigned char* table) {
+    uint64_t lanes = 0;  // eight running byte sums
+    unsigned char* p = begin;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        lanes = addBytes(lanes, word);
+        word = mapBytes(word, table);
+        std::memcpy(p, &word, 8);
     }
+    unsigned sum = 0;
+    for (int shift = 0; shift < 64; shift += 8) sum += static_cast<unsigned>(lanes >> shift) & 0xFF;
+    for (; p < end; ++p) {
+        sum += *p;
+        *p = table[*p];
+    }
+    return static_cast<unsigned char>(sum);
+}
+
+}  // namespace
+
+void QPCipher::encryptBuffer(unsigned char* buf, int size) {
+    unsigned char sum = 0;
+    if (size > kMainOffset) sum = mapInPlace(buf + kMainOffset, buf + size, kSendTable.data());
     buf[kCheckOffset] = static_cast<unsigned char>(0u - sum);
     buf[kKindOffset] |= kCipherMode;
 }
 
 void QPCipher::decryptBuffer(unsigned char* buf, int pos, int size) {
-    unsigned char* end = buf + pos + size;
-    for (unsigned char* p = buf + pos + kMainOffset; p < end; ++p) *p = kRecvTable[*p];
+    if (size > kMainOffset) mapInPlace(buf + pos + kMainOffset, buf + pos + size, kRecvTable.data());
 }
 
 void QPCipher::setPackInfo(unsigned char* buf, int size, int main, int sub) {
