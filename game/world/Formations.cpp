@@ -32,6 +32,7 @@ void AppendOrbitThenLeave(PathSet& set, float cx, float cy, float r, int n, int 
     auto path = std::make_shared<MovePoints>();
     const float start = static_cast<float>(k * 2.0 * kPi / n);
     const float offset = static_cast<float>(k) * (360.0f / static_cast<float>(n));
+    path->points.reserve(300);
     CMathAide::BuildCircle(cx, cy, r, *path, 300, start, offset);
 
     const CMovePoint last = path->points.back();
@@ -41,8 +42,10 @@ void AppendOrbitThenLeave(PathSet& set, float cx, float cy, float r, int n, int 
     MovePoints exit;
     CMathAide::BuildLinear(xs, ys, 2, exit, 2.0f);
     // The exit's first point is the orbit's last one.
-    if (!exit.points.empty())
+    if (!exit.points.empty()) {
+        path->points.reserve(path->points.size() + exit.points.size() - 1);
         path->points.insert(path->points.end(), exit.points.begin() + 1, exit.points.end());
+    }
     set.push_back(std::move(path));
 }
 

@@ -52,6 +52,7 @@ void CMathAide::BuildLinear(const float* xs, const float* ys, int count, MovePoi
     const float sinAlpha = std::sin(alpha);
     const float cosAlpha = std::cos(alpha);
 
+    path.points.reserve(static_cast<size_t>(length / step) + 2);
     float travelled = 0.0f;
     for (int n = 0; travelled < length; ++n) {
         const float along = step * static_cast<float>(n);

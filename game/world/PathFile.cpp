@@ -13,15 +13,17 @@ namespace {
 // The token starting at pos and the position after its separator.
 std::string_view NextToken(std::string_view text, size_t& pos) {
     if (pos >= text.size()) return {};
-    size_t end = text.find_first_of("\n ", pos);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != ' ') ++end;
     const std::string_view token = text.substr(pos, end - pos);
     pos = end + 1;
     return token;
 }
 
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 void SkipSpace(std::string_view& s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
 }
 
 bool TakeChar(std::string_view& s, char c) {
@@ -72,6 +74,7 @@ MovePoints ParsePathText(std::string_view text, const std::string& fullPath, Lea
             continue;
         path.points.emplace_back(SPoint{static_cast<float>(x), static_cast<float>(y)}, angle);
     }
+    path.points.shrink_to_fit();  // kept for the whole process
     return path;
 }
 

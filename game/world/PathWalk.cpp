@@ -34,24 +34,32 @@ PathPose InSegment(const MovePoints& path, SPoint offset, size_t i, double remai
     return pose;
 }
 
-// Exponent of the lowest set bit of a finite non-zero value; INT_MAX for zero.
-int LowestBit(double value) {
-    if (value == 0.0) return INT_MAX;
-    int exponent = 0;
-    const double mantissa = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
-    const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
-    return exponent - 53 + std::countr_zero(bits);
+// Exponent of the lowest set bit of a finite value (INT_MAX for zero): the value is a whole multiple
+// of 2 to that power.
+int LowestBit(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF);
+    uint32_t significand = bits & 0x7FFFFF;
+    if (exponent != 0) significand |= 0x800000;
+    if (significand == 0) return INT_MAX;
+    return (exponent == 0 ? -149 : exponent - 150) + std::countr_zero(significand);
+}
+
+// The exponent just above a finite non-zero value: |value| < 2 to that power.
+int TopBit(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF);
+    if (exponent != 0) return exponent - 126;
+    return -149 + 32 - std::countl_zero(bits & 0x7FFFFF);
 }
 
 // Whether every difference the walks take between `travelled` and sums of lengths whose bits lie at
 // or above 2^finestBit is exact in double precision, so that subtracting one length at a time and
-// subtracting their sum give the same value.
-bool SubtractionsAreExact(double travelled, int finestBit) {
-    if (travelled == 0.0) return true;
+// subtracting their sum give the same value: all of them are multiples of 2^grid below 2^top.
+bool SubtractionsAreExact(float travelled, int finestBit) {
+    if (travelled == 0.0f) return true;
     const int grid = std::min(LowestBit(travelled), finestBit);
-    // |travelled| < 2^(top); all values are multiples of 2^grid; 52 bits leave one of headroom.
-    const int top = std::ilogb(travelled) + 1;
-    return static_cast<long long>(top) - grid <= 52;
+    return static_cast<long long>(TopBit(travelled)) - grid <= 52;  // one bit of headroom
 }
 
 }  // namespace
@@ -87,20 +95,23 @@ PathPose PathCursor::Walk(const MovePoints& path, SPoint offset, float pathLengt
     lastTravelled_ = travelled;
 
     const double target = travelled;
+    const CMovePoint* points = path.points.data();
     while (index_ + 1 < path.points.size()) {
-        const float length = path.points[index_].segmentLength;
+        const float length = points[index_].segmentLength;
         if (!(target - base_ > length)) break;
         base_ += length;
         // A negative length (never computed by the store) voids the exactness argument.
         finestBit_ = length < 0.0f ? INT_MIN / 2 : std::min(finestBit_, LowestBit(length));
         ++index_;
     }
-    if (!SubtractionsAreExact(target, finestBit_)) {
+    if (!SubtractionsAreExact(travelled, finestBit_)) {
         // Never met with real paths; the reference walk decides, and the cursor starts over.
         Reset();
         return WalkFromStart(path, offset, pathLength, travelled);
     }
     if (index_ + 1 >= path.points.size()) return LastPoint(path, offset);
+    // The fish reads a little further along next frame: fetch it now, while this frame's work runs.
+    __builtin_prefetch(points + std::min(index_ + 8, path.points.size() - 1));
     return InSegment(path, offset, index_, target - base_);
 }
 
