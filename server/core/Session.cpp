@@ -218,13 +218,13 @@ void Session::onTimer() {
 void Session::finish(const char* reason) {
     if (closed_) return;
     closed_ = true;
+    log("closed (%s)", reason);
     asio::error_code ignored;
     timer_.cancel();
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     sendQueue_.clear();
     queuedBytes_ = 0;
-    log("closed (%s)", reason);
     handler_->onClose(*this);
     if (onClosed_) onClosed_(*this);
 }

@@ -1,0 +1,89 @@
+// Starts a kelp-server per test on ephemeral ports with the cheapest password hash, a manual
+// clock and a captured log, and gives the tests logon shortcuts.
+#pragma once
+
+#include "TestClient.h"
+#include "server/host/KelpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kelp::server::test {
+
+class ServerFixture : public ::testing::Test {
+protected:
+    // 2024-05-01 12:00 in the server's zone (UTC+8).
+    static constexpr int64_t kNoon = 1714536000;
+
+    ServerOptions baseOptions() {
+        ServerOptions o;
+        o.listenPort = 0;
+        o.roomPort = 0;
+        o.seed = 7;
+        o.hashThreads = 2;
+        o.plaza.hashCost = HashCost::lowest();
+        o.clock = [now = now_] { return now->load(); };
+        o.logSink = [log = log_](std::string_view line) {
+            std::lock_guard lock(log->mutex);
+            log->lines.emplace_back(line);
+        };
+        return o;
+    }
+
+    void startServer(ServerOptions options) {
+        std::string error;
+        server_ = std::make_unique<KelpServer>();
+        ASSERT_TRUE(server_->start(std::move(options), &error)) << error;
+    }
+    void startServer() { startServer(baseOptions()); }
+
+    void TearDown() override {
+        if (server_) server_->stop();
+    }
+
+    uint16_t port() const { return server_->plazaPort(); }
+    void advanceDays(int days) { *now_ += int64_t{86400} * days; }
+
+    std::unique_ptr<TestClient> connected() {
+        auto client = std::make_unique<TestClient>();
+        EXPECT_TRUE(client->connect(port()));
+        return client;
+    }
+
+    // Registers and returns the success record; fails the test when refused.
+    LogonAnswer registerAccount(const std::string& name, const std::string& password) {
+        auto client = connected();
+        auto answer = client->request(1, 3, registration(name, md5Hex(password)));
+        EXPECT_TRUE(answer && answer->sub == 100) << "registration of " << name << " refused";
+        if (!answer || answer->sub != 100) return {};
+        return parseLogonSuccess(answer->payload).value_or(LogonAnswer{});
+    }
+
+    // Logs on by account; fails the test when refused.
+    LogonAnswer logOn(const std::string& name, const std::string& password) {
+        auto answer = connected()->request(1, 2, accountLogon(name, md5Hex(password)));
+        EXPECT_TRUE(answer && answer->sub == 100) << "logon of " << name << " refused";
+        if (!answer || answer->sub != 100) return {};
+        return parseLogonSuccess(answer->payload).value_or(LogonAnswer{});
+    }
+
+    std::vector<std::string> logLines() {
+        std::lock_guard lock(log_->mutex);
+        return log_->lines;
+    }
+
+    struct CapturedLog {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(kNoon);
+    std::shared_ptr<CapturedLog> log_ = std::make_shared<CapturedLog>();
+    std::unique_ptr<KelpServer> server_;
+};
+
+}  // namespace kelp::server::test

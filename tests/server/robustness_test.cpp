@@ -1,0 +1,107 @@
+// Bad input closes only the connection that sent it; connection limits and idle time-outs;
+// packets split across writes.
+#include "ServerFixture.h"
+#include "net/codec/QPCipher.h"
+
+namespace kelp::server::test {
+namespace {
+
+using RobustnessTest = ServerFixture;
+
+Bytes rawHeader(uint16_t size, uint16_t main, uint16_t sub) {
+    return {0, 0, static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+            static_cast<unsigned char>(main), static_cast<unsigned char>(main >> 8),
+            static_cast<unsigned char>(sub), static_cast<unsigned char>(sub >> 8)};
+}
+
+TEST_F(RobustnessTest, BadInputClosesOnlyThatConnection) {
+    startServer();
+    LogonAnswer user = registerAccount("bystander", "pw");
+    auto bystander = connected();
+    ASSERT_TRUE(bystander->request(300, 277, userIdRecord(user.userId)));
+
+    struct Case {
+        const char* what;
+        Bytes raw;            // sent as it is when not empty
+        uint16_t main, sub;   // otherwise a well-formed packet with this payload
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"size field below 8", rawHeader(5, 3, 4), 0, 0, {}},
+        {"size field of 0", rawHeader(0, 3, 4), 0, 0, {}},
+        {"size field above 16384", rawHeader(16385, 3, 4), 0, 0, {}},
+        {"account logon one byte short", {}, 1, 2, Bytes(233, 0)},
+        {"account logon one byte long", {}, 1, 2, Bytes(235, 0)},
+        {"refresh of five bytes", {}, 300, 302, Bytes(5, 0)},
+        {"balancer with a payload", {}, 3, 4, Bytes(1, 0)},
+        {"unknown main command", {}, 77, 1, {}},
+        {"unknown sub command", {}, 3, 99, {}},
+        {"validation packet of the wrong size", {}, 0, 2, Bytes(12, 0)},
+    };
+    for (const auto& c : cases) {
+        auto client = connected();
+        ASSERT_TRUE(c.raw.empty() ? client->send(c.main, c.sub, c.payload) : client->sendRaw(c.raw)) << c.what;
+        EXPECT_FALSE(client->receive()) << c.what << ": no answer";
+        EXPECT_TRUE(client->closedByServer()) << c.what;
+        auto answer = bystander->request(300, 277, userIdRecord(user.userId));
+        ASSERT_TRUE(answer) << "bystander after " << c.what;
+        EXPECT_EQ(answer->sub, 278);
+    }
+}
+
+TEST_F(RobustnessTest, PacketsSplitAcrossWritesAreReassembled) {
+    startServer();
+    Bytes packet(8);
+    net::buildPacket(packet.data(), 8, 3, 4, nullptr, 0);
+    auto byteByByte = connected();
+    for (unsigned char b : packet) ASSERT_TRUE(byteByByte->sendRaw({b}));
+    auto answer = byteByByte->receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->sub, 104);
+
+    // A logon record whose header and body arrive apart.
+    Bytes record = visitorLogon("split-machine");
+    Bytes logon(record.size() + 8);
+    net::buildPacket(logon.data(), static_cast<int>(logon.size()), 1, 5, record.data(), static_cast<int>(record.size()));
+    auto halves = connected();
+    ASSERT_TRUE(halves->sendRaw(Bytes(logon.begin(), logon.begin() + 11)));
+    ASSERT_TRUE(halves->sendRaw(Bytes(logon.begin() + 11, logon.end())));
+    auto success = halves->receive();
+    ASSERT_TRUE(success);
+    EXPECT_EQ(success->sub, 100);
+}
+
+TEST_F(RobustnessTest, ConnectionsPerAddressAreLimited) {
+    ServerOptions options = baseOptions();
+    options.plazaLimits.maxPerAddress = 2;
+    startServer(std::move(options));
+    auto first = connected();
+    auto second = connected();
+    auto third = connected();
+    EXPECT_TRUE(third->closedByServer());
+    ASSERT_TRUE(second->request(3, 4));
+    EXPECT_TRUE(second->closedByServer());
+    // The freed place is taken by the next connection.
+    auto fourth = connected();
+    auto answer = fourth->request(3, 4);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->sub, 104);
+    ASSERT_TRUE(first->request(3, 6));
+}
+
+TEST_F(RobustnessTest, SilentConnectionsAreClosedAfterTheIdleTimeOut) {
+    ServerOptions options = baseOptions();
+    options.plazaLimits.idleTimeout = std::chrono::milliseconds(150);
+    startServer(std::move(options));
+    auto silent = connected();
+    EXPECT_TRUE(silent->closedByServer(5000ms));
+    auto idleLine = [&] {
+        for (const auto& line : logLines())
+            if (line.find("closed (idle time-out)") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(idleLine());
+}
+
+}  // namespace
+}  // namespace kelp::server::test
