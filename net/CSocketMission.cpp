@@ -1,5 +1,7 @@
 #include "net/CSocketMission.h"
 
+#include "app/IPConfig.h"
+
 CSocketMission::CSocketMission() : engine(ISocketEngine::create()) {
     engine->setTCPValidate(false);
     engine->setSocketEngineSink(this);
@@ -18,6 +20,11 @@ CSocketMission::~CSocketMission() {
 void CSocketMission::setUrl(const std::string& address, int portNumber) {
     url = address;
     port = portNumber;
+}
+
+void CSocketMission::useLogonServer() {
+    IPConfig* config = IPConfig::getInstance()->getLogonServerInfo();
+    setUrl(config->logonServerHost(), config->logonServerPort);
 }
 
 void CSocketMission::start() {

@@ -30,6 +30,9 @@ public:
     void setTimeOut(int ms);
 
 protected:
+    // The plaza (logon) server record of IPConfig, which a mission's default constructor uses.
+    void useLogonServer();
+
     ISocketEngine* engine = nullptr;
     std::string url;
     int port = 0;

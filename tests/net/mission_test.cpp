@@ -2,6 +2,7 @@
 // answers reach the mission on the main thread, and a failure is reported through the error handler.
 #include <gtest/gtest.h>
 
+#include "app/IPConfig.h"
 #include "net/CSocketMission.h"
 #include "net/codec/PacketAide.h"
 #include "loopback.h"
@@ -13,6 +14,7 @@ namespace {
 class EchoMission : public CSocketMission {
 public:
     using CSocketMission::CSocketMission;
+    EchoMission() { useLogonServer(); }
     int links = 0;
     int shuts = 0;
     std::vector<int> errors;
@@ -70,6 +72,22 @@ TEST_F(MissionTest, StartOnAConnectedMissionResendsWithoutReconnecting) {
     PeerConnection again = peer.accept();
     EXPECT_TRUE(again.valid());
     EXPECT_EQ(again.readPacket().sub, 4);
+}
+
+TEST_F(MissionTest, DefaultMissionUsesTheLogonServerRecord) {
+    Peer peer;
+    IPConfig* config = IPConfig::getInstance();
+    const std::string savedHost = config->logonServerHost();
+    const int savedPort = config->logonServerPort;
+    config->setLogonServerAddr("127.0.0.1");
+    config->setLogonServerPort(peer.port());
+    EchoMission mission;
+    config->setLogonServerAddr(savedHost);
+    config->setLogonServerPort(savedPort);
+    EXPECT_EQ(mission.getUrl(), "127.0.0.1");
+    mission.start();
+    PeerConnection conn = peer.accept();
+    EXPECT_EQ(conn.readPacket().sub, 4);
 }
 
 TEST_F(MissionTest, UnreachableServerReportsAConnectionFailure) {
