@@ -171,7 +171,7 @@ void Session::writeNext() {
                               return;
                           }
                           self->queuedBytes_ -= self->sendQueue_.front().size();
-                          self->sendQueue_.pop_front();
+                          self->sendQueue_.erase(self->sendQueue_.begin());
                           self->writeNext();
                       });
 }

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,7 +85,8 @@ private:
 
     unsigned char header_[8] = {};
     std::vector<unsigned char> packet_;
-    std::deque<std::vector<unsigned char>> sendQueue_;
+    // Short (a few answers at most), and an empty vector costs nothing on an idle connection.
+    std::vector<std::vector<unsigned char>> sendQueue_;
     size_t queuedBytes_ = 0;
     bool writing_ = false;
     bool paused_ = false;
