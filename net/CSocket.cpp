@@ -140,6 +140,7 @@ int CSocket::connect(const char* host, int port) {
     // The descriptor number may have belonged to a socket the detector still watches.
     SocketDetector::getInstance()->pop(fd);
     if (socketID == -1) socketID = SocketRegistry::shared().add(this);
+    MTSocketQueue::shared();  // created here, on the main thread, so the pump drains it from now on
     auto shared = std::make_shared<Connection>(fd, socketID);
     {
         std::lock_guard lock(threadCount().mutex);
