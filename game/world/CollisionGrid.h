@@ -44,7 +44,7 @@ private:
 
 template <typename Hit>
 int FishCollisionGrid::FirstHit(float px, float py, Hit&& hit) const {
-    if (!InGrid(px, py)) {
+    if (cellStart_.empty() || !InGrid(px, py)) {  // not built yet, or off the grid
         for (int i = 0; i < fishCount_; ++i)
             if (hit(i)) return i;
         return -1;

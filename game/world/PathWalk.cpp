@@ -34,6 +34,9 @@ PathPose InSegment(const MovePoints& path, SPoint offset, size_t i, double remai
     return pose;
 }
 
+// Marks a cursor that passed a negative length (never computed by the store): no exactness argument.
+constexpr int kNoExactness = INT_MIN;
+
 // Exponent of the lowest set bit of a finite value (INT_MAX for zero): the value is a whole multiple
 // of 2 to that power.
 int LowestBit(float value) {
@@ -57,6 +60,7 @@ int TopBit(float value) {
 // or above 2^finestBit is exact in double precision, so that subtracting one length at a time and
 // subtracting their sum give the same value: all of them are multiples of 2^grid below 2^top.
 bool SubtractionsAreExact(float travelled, int finestBit) {
+    if (finestBit == kNoExactness) return false;
     if (travelled == 0.0f) return true;
     const int grid = std::min(LowestBit(travelled), finestBit);
     return static_cast<long long>(TopBit(travelled)) - grid <= 52;  // one bit of headroom
@@ -100,8 +104,7 @@ PathPose PathCursor::Walk(const MovePoints& path, SPoint offset, float pathLengt
         const float length = points[index_].segmentLength;
         if (!(target - base_ > length)) break;
         base_ += length;
-        // A negative length (never computed by the store) voids the exactness argument.
-        finestBit_ = length < 0.0f ? INT_MIN / 2 : std::min(finestBit_, LowestBit(length));
+        finestBit_ = length < 0.0f ? kNoExactness : std::min(finestBit_, LowestBit(length));
         ++index_;
     }
     if (!SubtractionsAreExact(travelled, finestBit_)) {

@@ -23,7 +23,8 @@ PathPose WalkFromStart(const MovePoints& path, SPoint offset, float pathLength, 
 
 class PathCursor {
 public:
-    // Same contract and result as WalkFromStart; amortised O(1) while `travelled` grows.
+    // Same contract and result as WalkFromStart; amortised O(1) while `travelled` grows. Reset it
+    // when the fish takes another path.
     PathPose Walk(const MovePoints& path, SPoint offset, float pathLength, float travelled);
     void Reset();
 

@@ -78,6 +78,7 @@ TEST(FishCollisionGrid, CandidatesAreAscendingAndSkipFarFish) {
     }
     fish[2].SetKind(1);  // a point box: tried everywhere
     FishCollisionGrid grid;
+    EXPECT_EQ(grid.FirstHit(105, 100, [](int) { return true; }), -1);  // nothing built yet
     grid.Build({&fish[0], &fish[1], &fish[2], &fish[3]});
     std::vector<int> candidates;
     grid.Candidates(105, 100, candidates);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "game/world/PathManager.h"
@@ -134,6 +135,27 @@ TEST(FishWalk, TheCursorMatchesTheReferenceWalkBitForBit) {
                         Same(fast.GetRotation(), reference.GetRotation()) && fast.EndPath() == reference.EndPath())
                 << "fish " << f << " type " << type << " index " << index << " frame " << frame;
         }
+    }
+}
+
+TEST(FishWalk, TheCursorAgreesWhereDoublePrecisionCannotSumExactly) {
+    // 1024 segments of 2^-24 then one of 2^30 − 64 and one of 64: at 2^30 travelled, subtracting the
+    // tiny lengths one by one rounds each away (ties to even) while their sum is exact, so the two
+    // ways of walking would stop at different fractions of the last segment. The cursor notices it
+    // cannot sum exactly and takes the reference walk.
+    MovePoints path;
+    std::vector<float> lengths(1024, 0x1p-24f);
+    lengths.push_back(0x1p30f - 64);
+    lengths.push_back(64);
+    path.points.resize(lengths.size());  // all at the origin: only the last segment shows
+    path.points.emplace_back(SPoint{1000, 0}, 100.0f);
+    for (size_t i = 0; i < lengths.size(); ++i) path.points[i].segmentLength = lengths[i];
+    PathCursor cursor;
+    for (const float d : {0.5f, 0x1p30f, 0x1p30f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 0x1p30f}) {
+        const PathPose a = cursor.Walk(path, SPoint{}, 0x1p31f, d);
+        const PathPose b = WalkFromStart(path, SPoint{}, 0x1p31f, d);
+        EXPECT_TRUE(Same(a.position.x, b.position.x) && Same(a.angle, b.angle) && a.atEnd == b.atEnd)
+            << d << ": " << a.position.x << " against " << b.position.x;
     }
 }
 
