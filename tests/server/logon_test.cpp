@@ -55,6 +55,28 @@ TEST_F(LogonTest, RegisteredAccountLogsOnAndGetsItsDigestBack) {
     EXPECT_EQ(byGameId->sub, 100);
 }
 
+// The account logon exactly as the shared protocol vectors put it on the wire (account
+// bd123456, password "secret"), made independently of this server and its test client.
+TEST_F(LogonTest, AcceptsTheSharedProtocolVectorOfAnAccountLogon) {
+    const std::string wire =
+        "018cf2000962f262c458d5d5621c1c5d62e06249625c629d629662b4625e621b6243625462646225628c62a762ec625d62e0"
+        "6249625c629d629662b4625e621b6243625462646225628c62a762ec626262fc62a7629962d9626a628c62a7620462fc62ce"
+        "623962d9629662a7626462a7624962496243629d62a76225628c625d62a7625d62ec625d621b62a762546264625e62b46243"
+        "625d628c6249625462b462a762a762b4624362626264628c62e06249625c629d629662b46262626262626262626262626262"
+        "626262626262626262626262626262626262626262626262626262626262626262626284d56262d56262";
+    Bytes packet;
+    for (size_t i = 0; i < wire.size(); i += 2) packet.push_back(static_cast<unsigned char>(std::stoi(wire.substr(i, 2), nullptr, 16)));
+    ASSERT_EQ(packet.size(), 242u);
+    startServer();
+    LogonAnswer registered = registerAccount("bd123456", "secret");
+    auto client = connected();
+    ASSERT_TRUE(client->sendRaw(packet));
+    auto answer = client->receive();
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->sub, 100);
+    EXPECT_EQ(parseLogonSuccess(answer->payload)->userId, registered.userId);
+}
+
 TEST_F(LogonTest, RefusalsComeAsFailureRecordsWithChineseTexts) {
     startServer();
     registerAccount("taken", "right");
