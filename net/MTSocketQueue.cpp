@@ -24,7 +24,7 @@ void MTSocketQueue::purge() {
 }
 
 void MTSocketQueue::clear() {
-    std::deque<Event> dropped;
+    std::vector<Event> dropped;
     std::lock_guard lock(mutex_);
     dropped.swap(events_);
 }
@@ -43,15 +43,14 @@ void MTSocketQueue::push(unsigned int socketID, int kind, const char* data, int 
 
 void MTSocketQueue::post() {
     if (posting_) return;
-    std::deque<Event> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(events_);
+        if (events_.empty()) return;
+        delivering_.swap(events_);
     }
-    if (batch.empty()) return;
     posting_ = true;
     const unsigned long long purges = purges_;
-    for (Event& event : batch) {
+    for (Event& event : delivering_) {
         if (purges_ != purges) break;
         CSocket* socket = SocketRegistry::shared().find(static_cast<int>(event.socketID));
         if (!socket) continue;
@@ -62,6 +61,7 @@ void MTSocketQueue::post() {
             default: break;
         }
     }
+    delivering_.clear();
     posting_ = false;
 }
 

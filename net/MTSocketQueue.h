@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class MTSocketQueue {
 public:
@@ -39,7 +39,9 @@ private:
     void clear();
 
     mutable std::mutex mutex_;
-    std::deque<Event> events_;
+    std::vector<Event> events_;
+    // The batch being delivered (main thread only); swapped with events_ so both keep their capacity.
+    std::vector<Event> delivering_;
     bool posting_ = false;           // main thread only
     unsigned long long purges_ = 0;  // main thread only: a purge ends the delivery under way
 };
