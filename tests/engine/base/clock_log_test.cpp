@@ -1,7 +1,10 @@
 #include "engine/base/Clock.h"
+#include "engine/base/Duration.h"
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace engine;
 
@@ -46,4 +49,15 @@ TEST(Log, OncePerKey) {
     EXPECT_TRUE(logOnce("frame:b", LogLevel::Warn, "no frame b"));
     EXPECT_EQ(capture.count("no frame a"), 1);
     EXPECT_EQ(capture.count("no frame"), 2);
+}
+
+TEST(Duration, FloatsReadAsTheValueMeant) {
+    EXPECT_EQ(intendedSeconds(0.025f), 0.025);
+    EXPECT_EQ(intendedSeconds(0.1f), 0.1);
+    EXPECT_EQ(intendedSeconds(1.0f / 60), 1.0 / 60);
+    EXPECT_EQ(intendedSeconds(2.5e-5f), 2.5e-5);
+    EXPECT_EQ(intendedSeconds(-1.0f), 0.0);
+    EXPECT_EQ(intendedSeconds(NAN), 0.0);
+    EXPECT_EQ(intendedSeconds(INFINITY), 0.0);
+    EXPECT_EQ(intendedSeconds(0.123456789f), 0.12345679);  // no simpler reading: the shortest decimal
 }

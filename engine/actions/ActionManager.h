@@ -1,0 +1,61 @@
+// The action manager runs every action of every node once per frame, in the order the nodes got
+// their first action and, per node, in the order the actions were run. It retains each action and
+// its target while the action runs. Actions and nodes may be stopped or removed from inside any
+// action (a call-back that removes its own node is the usual case).
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+    ~ActionManager();
+
+    // Starts `action` on `target`; a paused target's actions wait for resumeTarget. An action
+    // already running elsewhere is refused (logged).
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);      // the first with that tag
+    void removeAllActionsByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target;
+        std::vector<Action*> actions;  // null: removed, released at compaction
+        bool paused = false;
+        bool removed = false;
+    };
+
+    Element* find(const Node* target) const;
+    void detach(Element& element, std::size_t index);
+    void removeElement(Element* element);
+    void compact();
+
+    std::vector<Element*> elements_;
+    std::unordered_map<const Node*, Element*> byTarget_;
+    bool updating_ = false;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/scene/Scheduler.h"
+
+#include "tests/engine/scene/DirectorFixture.h"
+
+#include <cmath>
+#include <thread>
+
+using namespace engine;
+using enginetest::kFrame;
+
+namespace {
+struct Ticker {
+    Scheduler scheduler;
+    void ticks(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) scheduler.update(dt);
+    }
+};
+int owner;  // a timer target
+}  // namespace
+
+TEST(Scheduler, IntervalsStayExactOverManyFrames) {
+    // (interval, ticks of 0.025 s, expected firings): 60 s at 1 s, 0.5 s and 0.1 s intervals.
+    struct Case { float interval; int ticks; int fired; };
+    for (Case c : {Case{1.0f, 2400, 60}, Case{0.5f, 2400, 120}, Case{0.1f, 2400, 600}, Case{1.0f / 60, 2400, 3600}}) {
+        Ticker t;
+        int fired = 0;
+        t.scheduler.schedule([&](float) { ++fired; }, &owner, c.interval, false, "tick");
+        t.ticks(c.ticks);
+        EXPECT_EQ(fired, c.fired) << "interval " << c.interval;
+    }
+}
+
+TEST(Scheduler, FirstFiringComesOnTheExactTick) {
+    Ticker t;
+    int onceAt = 0, delayedAt = 0, tick = 0;
+    std::vector<int> repeatedAt;
+    t.scheduler.scheduleOnce([&](float) { onceAt = tick; }, &owner, 3.0f, false, "once");
+    // Delay 0.5 s, then every 0.25 s, 2 repeats: 3 firings at 0.5, 0.75 and 1.0 s.
+    t.scheduler.schedule([&](float) { repeatedAt.push_back(tick); }, &owner, 0.25f, 2, 0.5f, false, "rep");
+    t.scheduler.schedule([&](float) { if (!delayedAt) delayedAt = tick; }, &owner, 1.0f, Scheduler::kRepeatForever,
+                         0.1f, false, "delayed");
+    for (tick = 1; tick <= 200; ++tick) t.scheduler.update(kFrame);
+    EXPECT_EQ(onceAt, 120);
+    EXPECT_EQ(repeatedAt, (std::vector<int>{20, 30, 40}));
+    EXPECT_EQ(delayedAt, 4);
+    EXPECT_FALSE(t.scheduler.isScheduled("once", &owner));
+    EXPECT_FALSE(t.scheduler.isScheduled("rep", &owner));
+    EXPECT_TRUE(t.scheduler.isScheduled("delayed", &owner));
+}
+
+TEST(Scheduler, ShortIntervalsFireSeveralTimesInALongFrame) {
+    Ticker t;
+    std::vector<float> steps;
+    t.scheduler.schedule([&](float dt) { steps.push_back(dt); }, &owner, 0.01f, false, "fast");
+    t.ticks(1, 0.035f);
+    EXPECT_EQ(steps.size(), 3u);
+    t.ticks(1, 0.005f);  // 0.005 left over + 0.005
+    EXPECT_EQ(steps.size(), 4u);
+
+    Ticker everyFrame;
+    std::vector<float> dts;
+    everyFrame.scheduler.schedule([&](float dt) { dts.push_back(dt); }, &owner, 0.0f, false, "frame");
+    everyFrame.ticks(1, 0.025f);
+    everyFrame.ticks(1, 0.05f);
+    ASSERT_EQ(dts.size(), 2u);
+    EXPECT_FLOAT_EQ(dts[1], 0.05f);
+}
+
+TEST(Scheduler, BadIntervalsAndDelaysCountAsZero) {
+    Ticker t;
+    int a = 0, b = 0;
+    t.scheduler.schedule([&](float) { ++a; }, &owner, -1.0f, false, "negative");
+    t.scheduler.schedule([&](float) { ++b; }, &owner, NAN, 0, NAN, false, "nan");
+    t.ticks(3);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 1);
+}
+
+TEST(Scheduler, CallbacksMayChangeTheSchedule) {
+    Ticker t;
+    std::vector<std::string> calls;
+    t.scheduler.schedule([&](float) {
+        calls.push_back("self");
+        t.scheduler.unschedule("self", &owner);  // removes the running timer
+        t.scheduler.schedule([&](float) { calls.push_back("added"); }, &owner, 0.0f, false, "added");
+    }, &owner, 0.0f, false, "self");
+    t.scheduler.schedule([&](float) {
+        calls.push_back("restart");
+        // Scheduling the running key again restarts it with new settings.
+        t.scheduler.schedule([&](float) { calls.push_back("restarted"); }, &owner, 0.05f, false, "restart");
+    }, &owner, 0.0f, false, "restart");
+    t.ticks(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "restart"}));
+    t.ticks(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "restart", "added", "added", "restarted"}));
+    EXPECT_EQ(t.scheduler.timerCount(), 2u);
+}
+
+TEST(Scheduler, PausedTargetsStandStill) {
+    Ticker t;
+    int fired = 0, updated = 0;
+    t.scheduler.schedule([&](float) { ++fired; }, &owner, 0.1f, false, "t");
+    t.scheduler.scheduleUpdate(&owner, 0, false, [&](float) { ++updated; });
+    t.ticks(3);
+    t.scheduler.pauseTarget(&owner);
+    t.ticks(100);
+    EXPECT_EQ(updated, 3);
+    EXPECT_EQ(fired, 0);
+    t.scheduler.resumeTarget(&owner);
+    t.ticks(1);  // 0.075 s before the pause + 0.025 s now
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(Scheduler, UpdatesRunByPriorityBeforeTimers) {
+    Ticker t;
+    std::vector<std::string> order;
+    int a = 0, b = 0, c = 0, d = 0;
+    t.scheduler.schedule([&](float) { order.push_back("timer"); }, &a, 0.0f, false, "t");
+    t.scheduler.scheduleUpdate(&b, 5, false, [&](float) { order.push_back("5"); });
+    t.scheduler.scheduleUpdate(&c, -5, false, [&](float) { order.push_back("-5"); });
+    t.scheduler.scheduleUpdate(&d, 5, false, [&](float) { order.push_back("5b"); });
+    t.scheduler.scheduleUpdate(&a, Scheduler::kPrioritySystem, false, [&](float) { order.push_back("system"); });
+    t.ticks(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"system", "-5", "5", "5b", "timer"}));
+    t.scheduler.unscheduleAllForTarget(&a);
+    order.clear();
+    t.ticks(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"-5", "5", "5b"}));
+}
+
+TEST(Scheduler, FunctionsQueuedFromOtherThreadsRunOnTheNextUpdate) {
+    Ticker t;
+    int ran = 0;
+    std::thread worker([&] { t.scheduler.performInMainThread([&] { ++ran; }); });
+    worker.join();
+    EXPECT_EQ(ran, 0);
+    t.ticks(1);
+    EXPECT_EQ(ran, 1);
+    t.ticks(1);
+    EXPECT_EQ(ran, 1);
+}
