@@ -27,6 +27,7 @@ constexpr int32_t kUnknownDevice = 7;
 const char* const kWrongCredentialsText = "帐号或密码错误，请重新输入！";
 const char* const kNameTakenText = "此帐号已被注册，请换一个帐号！";
 const char* const kBadNameText = "帐号长度应为1到31个字符，且不能含有控制字符！";
+const char* const kReservedNameText = "此帐号名称为系统保留，请换一个帐号！";
 const char* const kBadPasswordText = "密码不能为空！";
 const char* const kBusyText = "服务器繁忙，请稍后再试！";
 const char* const kServerErrorText = "服务器错误，请稍后再试！";
@@ -62,6 +63,9 @@ std::string hmacHex(const std::string& key, const std::string& text, size_t byte
         return {};
     return hexOf(mac, bytes < length ? bytes : length);
 }
+
+// Visitor accounts are named with this prefix; registrations may not take it.
+const std::string kVisitorPrefix = "guest_";
 
 // Account names: 1 to 31 UTF-16 units, no control characters.
 bool acceptableName(const std::string& name) {
@@ -269,6 +273,10 @@ PacketHandler::Verdict PlazaService::onRegister(Session& s, const unsigned char*
         logonRefused(s, kBadName, kBadNameText, "unacceptable account name");
         return Verdict::Accept;
     }
+    if (request->account.rfind(kVisitorPrefix, 0) == 0) {
+        logonRefused(s, kBadName, kReservedNameText, "reserved account name");
+        return Verdict::Accept;
+    }
     if (request->passwordDigest.empty()) {
         logonRefused(s, kBadPassword, kBadPasswordText, "empty password");
         return Verdict::Accept;
@@ -350,7 +358,7 @@ PacketHandler::Verdict PlazaService::onVisitorLogon(Session& s, const unsigned c
             }
             std::string tag = hmacHex(secret_, "visitor-name:" + machineId, 8);
             Account account;
-            account.account = "guest_" + tag;
+            account.account = kVisitorPrefix + tag;
             account.nickName = "游客" + tag.substr(0, 6);
             account.passwordHash = *encoded;
             account.visitor = true;

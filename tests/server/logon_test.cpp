@@ -2,7 +2,9 @@
 // what the log may show.
 #include "ServerFixture.h"
 #include "net/codec/PacketAide.h"
+#include "server/plaza/PlazaService.h"
 
+#include <future>
 #include <set>
 
 namespace kelp::server::test {
@@ -93,6 +95,7 @@ TEST_F(LogonTest, RefusalsComeAsFailureRecordsWithChineseTexts) {
         {"unknown game id", 1, gameIdLogon(999999, md5Hex("right")), 1, "帐号或密码错误"},
         {"name taken", 3, registration("taken", md5Hex("other")), 2, "此帐号已被注册"},
         {"empty name", 3, registration("", md5Hex("other")), 3, "帐号长度"},
+        {"visitors' name prefix", 3, registration("guest_1234", md5Hex("other")), 3, "系统保留"},
         {"empty password", 3, registration("fresh", ""), 4, "密码不能为空"},
         {"visitor without machine", 5, visitorLogon(""), 7, "无法识别您的设备"},
     };
@@ -157,6 +160,31 @@ TEST_F(LogonTest, FirstLogonsOfOneMachineRacingStillMakeOneAccount) {
         users.insert(parseLogonSuccess(answer->payload)->userId);
     }
     EXPECT_EQ(users.size(), 1u);
+}
+
+// The room server checks the password text that the logon answer gave the client.
+TEST_F(LogonTest, PasswordTextOfTheLogonAnswerVerifiesTheUser) {
+    startServer();
+    LogonAnswer registered = registerAccount("roomgoer", "pw");
+    auto visitor = connected()->request(1, 5, visitorLogon("room-machine"));
+    ASSERT_TRUE(visitor);
+    LogonAnswer guest = *parseLogonSuccess(visitor->payload);
+    auto verify = [&](uint32_t userId, const std::string& text) {
+        auto result = std::make_shared<std::promise<std::optional<Account>>>();
+        server_->runOnLoop([&](plaza::PlazaService& plaza) {
+            plaza.verifyUser(userId, text, [result](std::optional<Account> a) { result->set_value(std::move(a)); });
+        });
+        auto future = result->get_future();
+        EXPECT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        return future.get();
+    };
+    auto account = verify(registered.userId, registered.password);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->account, "roomgoer");
+    EXPECT_TRUE(verify(guest.userId, guest.password));
+    EXPECT_FALSE(verify(registered.userId, md5Hex("other")));
+    EXPECT_FALSE(verify(registered.userId, guest.password));
+    EXPECT_FALSE(verify(987654, registered.password));
 }
 
 TEST_F(LogonTest, LogNeverShowsPasswordsOrTheirDigests) {
