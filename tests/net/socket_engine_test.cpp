@@ -201,3 +201,15 @@ TEST_F(SocketEngineTest, ConnectionFailuresReportOnceAndStartNoThread) {
         EXPECT_FALSE(engine.isAlive());
     }
 }
+
+TEST_F(SocketEngineTest, PurgeDropsPendingEventsAndTheQueueStaysUsable) {
+    Connected c;
+    c.conn.send(packet(1, 1));
+    ASSERT_TRUE(waitQueued());
+    CSocket::purge();
+    CSocket::post();
+    EXPECT_TRUE(c.sink.packets.empty());
+    c.conn.send(packet(1, 2));
+    ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
+    EXPECT_EQ(c.sink.packets[0].sub, 2);
+}
