@@ -20,6 +20,7 @@ Listener::Listener(asio::io_context& loop, ServerLog& log, std::string name,
       limits_(limits),
       factory_(std::move(factory)),
       acceptor_(loop),
+      retryTimer_(loop),
       alive_(std::make_shared<bool>(true)) {}
 
 Listener::~Listener() { close(); }
@@ -54,6 +55,7 @@ void Listener::close() {
     *alive_ = false;
     asio::error_code ignored;
     acceptor_.close(ignored);
+    retryTimer_.cancel();
     // Closing a session removes it from the set; work on a copy.
     std::vector<std::shared_ptr<Session>> open;
     for (auto& entry : sessions_) open.push_back(entry.second);
@@ -65,13 +67,18 @@ void Listener::close() {
 void Listener::acceptNext() {
     acceptor_.async_accept([this, alive = alive_](const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (!*alive) return;
-        if (ec) {
-            if (ec == asio::error::operation_aborted) return;
-            log_.linef("%s accept failed: %s", name_.c_str(), ec.message().c_str());
-        } else {
+        if (!ec) {
             admit(std::move(socket));
+            acceptNext();
+            return;
         }
-        acceptNext();
+        if (ec == asio::error::operation_aborted) return;
+        // Out of descriptors or memory: accepting again at once would only spin.
+        log_.linef("%s accept failed: %s", name_.c_str(), ec.message().c_str());
+        retryTimer_.expires_after(std::chrono::milliseconds(100));
+        retryTimer_.async_wait([this, alive](const asio::error_code& waited) {
+            if (!waited && *alive) acceptNext();
+        });
     });
 }
 

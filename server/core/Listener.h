@@ -52,6 +52,7 @@ private:
     ConnectionLimits limits_;
     HandlerFactory factory_;
     asio::ip::tcp::acceptor acceptor_;
+    asio::steady_timer retryTimer_;
     std::string host_;
     uint16_t port_ = 0;
     std::unordered_map<Session*, std::shared_ptr<Session>> sessions_;

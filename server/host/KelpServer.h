@@ -58,7 +58,7 @@ public:
     uint16_t roomPort() const;
 
     // Runs `task` on the server's loop and waits for it (tests and tools reach the stores
-    // through this, never from their own thread).
+    // through this, never from their own thread). Never call it from the loop itself.
     void runOnLoop(const std::function<void(plaza::PlazaService&)>& task);
 
 private:
