@@ -8,7 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -26,12 +29,16 @@ bool logOnce(uint16_t port, const std::string& account, const std::string& diges
     return success && success->sub == 100 && finish && finish->sub == 102;
 }
 
-// Arguments: hash cost (0 lowest, 1 standard), client threads, logons per thread per iteration.
+// Arguments: hash cost (0 lowest, 1 standard), client threads, logons per thread per iteration,
+// database (0 in memory, 1 a file).
 void BM_AccountLogon(benchmark::State& state) {
     bool standard = state.range(0) != 0;
     int threads = static_cast<int>(state.range(1));
     int perThread = static_cast<int>(state.range(2));
+    bool onFile = state.range(3) != 0;
+    std::string file = "/tmp/kelp-bench-" + std::to_string(::getpid()) + ".db";
     ServerOptions options;
+    if (onFile) options.databasePath = file;
     options.listenPort = 0;
     options.seed = 1;
     options.hashThreads = 1;
@@ -58,12 +65,15 @@ void BM_AccountLogon(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * threads * perThread), benchmark::Counter::kIsRate);
     state.counters["failures"] = static_cast<double>(failures.load());
     server->stop();
+    if (onFile)
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((file + suffix).c_str());
 }
 
 BENCHMARK(BM_AccountLogon)
-    ->ArgNames({"standard_cost", "clients", "per_client"})
-    ->Args({0, 8, 250})
-    ->Args({1, 4, 4})
+    ->ArgNames({"standard_cost", "clients", "per_client", "file_db"})
+    ->Args({0, 8, 250, 0})
+    ->Args({0, 8, 250, 1})
+    ->Args({1, 4, 4, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
