@@ -1,6 +1,8 @@
 #include "app/FrontEnd.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace kelp {
 namespace {
@@ -17,21 +19,43 @@ Hooks& hooks() {
     return h;
 }
 
+// Stands in for a screen the front end has not installed yet.
+engine::Scene* placeholderScene(const char* name) {
+    engine::Scene* scene = engine::Scene::create();
+    if (scene != nullptr)
+        scene->setName(name);
+    engine::logOnce(std::string("placeholder ") + name, engine::LogLevel::Info,
+                    std::string("front end: ") + name + " stands in for a screen not built yet");
+    return scene;
+}
+
 }  // namespace
 
 void setLogonSceneFactory(SceneFactory factory) { hooks().logon = std::move(factory); }
 void setHallSceneFactory(SceneFactory factory) { hooks().hall = std::move(factory); }
 
-engine::Scene* createLogonScene() { return hooks().logon ? hooks().logon() : nullptr; }
-engine::Scene* createHallScene() { return hooks().hall ? hooks().hall() : nullptr; }
+engine::Scene* createLogonScene() {
+    return hooks().logon ? hooks().logon() : placeholderScene(kLogonPlaceholderName);
+}
+
+engine::Scene* createHallScene() {
+    return hooks().hall ? hooks().hall() : placeholderScene(kHallPlaceholderName);
+}
 
 void setSceneSwitch(std::function<void(engine::Scene*)> replace) { hooks().replace = std::move(replace); }
 
 void replaceRunningScene(engine::Scene* scene) {
     if (scene == nullptr)
         return;
-    if (hooks().replace)
+    if (hooks().replace) {
         hooks().replace(scene);
+        return;
+    }
+    auto* director = engine::Director::getInstance();
+    if (director->getRunningScene() == nullptr)
+        director->runWithScene(scene);
+    else
+        director->replaceScene(scene);
 }
 
 void setToastHandler(std::function<void(const std::string&)> toast) { hooks().toast = std::move(toast); }

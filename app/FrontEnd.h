@@ -1,6 +1,6 @@
 // How the foundation reaches the screens built above it: the factories of the logon and hall
 // scenes, the toast, and how a new scene replaces the running one. The front end installs the
-// factories and the toast; start-up installs the scene switch of the engine's director.
+// factories and the toast; until it does, placeholder scenes stand in and toasts are logged.
 #pragma once
 
 #include <functional>
@@ -17,11 +17,14 @@ using SceneFactory = std::function<engine::Scene*()>;
 
 void setLogonSceneFactory(SceneFactory factory);
 void setHallSceneFactory(SceneFactory factory);
-// A new scene from the installed factory; without one, null.
+// A new scene from the installed factory; without one, an empty placeholder scene named below.
 engine::Scene* createLogonScene();
 engine::Scene* createHallScene();
+inline constexpr const char* kLogonPlaceholderName = "LogonPlaceholder";
+inline constexpr const char* kHallPlaceholderName = "HallPlaceholder";
 
-// Replaces the running scene with `scene` (start-up installs the director's replacement).
+// Makes `scene` the running one: by default through the director (run when none runs yet,
+// replace otherwise); a null scene changes nothing.
 void setSceneSwitch(std::function<void(engine::Scene*)> replace);
 void replaceRunningScene(engine::Scene* scene);
 
