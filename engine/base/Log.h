@@ -14,7 +14,8 @@ enum class LogLevel { Debug, Info, Warn, Error };
 
 const char* logLevelName(LogLevel level);  // "debug", "info", "warn", "error"
 
-// Receives every line at or above the minimum level, without a trailing newline.
+// Receives every line at or above the minimum level, without a trailing newline. It runs under the
+// log's lock: a sink must not log itself.
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 
 // Replaces the sink (null: the default one, which writes "[level] message" to stderr); returns the old one.
