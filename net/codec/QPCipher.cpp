@@ -1,6 +1,5 @@
 #include "net/codec/QPCipher.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "net/codec/CipherTables.h"
@@ -10,47 +9,30 @@ using namespace kelp::net;
 
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// Adds two words byte by byte, modulo 256 in each byte (no carry between bytes).
-inline uint64_t addBytes(uint64_t a, uint64_t b) {
-    return ((a & ~kHighBits) + (b & ~kHighBits)) ^ ((a ^ b) & kHighBits);
+// The 8-bit sum of bytes [begin, end). A plain loop that the compiler vectorises (this file is
+// built with full optimisation, see CMakeLists.txt).
+unsigned char byteSum(const unsigned char* begin, const unsigned char* end) {
+    // Summed in eight bits, the width the check code keeps, so the vector lanes are bytes too.
+    unsigned char sum = 0;
+    for (const unsigned char* p = begin; p < end; ++p) sum = static_cast<unsigned char>(sum + *p);
+    return sum;
 }
 
-// Maps the eight bytes of a word through the table.
-inline uint64_t mapBytes(uint64_t word, const unsigned char* table) {
-    uint64_t out = 0;
-    for (int shift = 0; shift < 64; shift += 8)
-        out |= static_cast<uint64_t>(table[(word >> shift) & 0xFF]) << shift;
-    return out;
-}
-
-// Maps bytes [begin, end) through the table in place, eight at a time (one load and one store per
-// word instead of per byte), and returns the 8-bit sum of the bytes as they were.
-unsigned char mapInPlace(unsigned char* begin, unsigned char* end, const unsigned char* table) {
-    uint64_t lanes = 0;  // eight running byte sums
-    unsigned char* p = begin;
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        lanes = addBytes(lanes, word);
-        word = mapBytes(word, table);
-        std::memcpy(p, &word, 8);
-    }
-    unsigned sum = 0;
-    for (int shift = 0; shift < 64; shift += 8) sum += static_cast<unsigned>(lanes >> shift) & 0xFF;
-    for (; p < end; ++p) {
-        sum += *p;
-        *p = table[*p];
-    }
-    return static_cast<unsigned char>(sum);
+// Maps bytes [begin, end) through the table in place.
+void mapInPlace(unsigned char* begin, unsigned char* end, const unsigned char* table) {
+    for (unsigned char* p = begin; p < end; ++p) *p = table[*p];
 }
 
 }  // namespace
 
 void QPCipher::encryptBuffer(unsigned char* buf, int size) {
     unsigned char sum = 0;
-    if (size > kMainOffset) sum = mapInPlace(buf + kMainOffset, buf + size, kSendTable.data());
+    if (size > kMainOffset) {
+        // The check code is summed in its own pass: folded into the lookup loop, the running sum
+        // would make every byte wait for the one before it.
+        sum = byteSum(buf + kMainOffset, buf + size);
+        mapInPlace(buf + kMainOffset, buf + size, kSendTable.data());
+    }
     buf[kCheckOffset] = static_cast<unsigned char>(0u - sum);
     buf[kKindOffset] |= kCipherMode;
 }
