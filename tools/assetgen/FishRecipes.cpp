@@ -514,9 +514,22 @@ void serpent(cairo_t* cr, const Look& l, Rng&) {
     cairo_stroke(cr);
     // Head at the neck end.
     double hx = x[n], hy = y[n], ht = thick[n] * (dragon ? 1.5 : 1.2);
+    if (dragon) {  // a crest of spikes over the head
+        for (int i = 0; i < 4; ++i) {
+            double sx = hx - headLen * 0.05 + i * headLen * 0.16;
+            cairo_move_to(cr, sx, hy - ht * 0.8);
+            cairo_line_to(cr, sx - headLen * 0.12, hy - ht * (1.55 - i * 0.12));
+            cairo_line_to(cr, sx + headLen * 0.1, hy - ht * 0.85);
+            cairo_close_path(cr);
+        }
+        setColor(cr, l.fin);
+        cairo_fill(cr);
+    }
+    // The back of the head is rounded so that it sits on the neck.
     cairo_move_to(cr, hx - headLen * 0.1, hy - ht);
     cairo_curve_to(cr, hx + headLen * 0.5, hy - ht * 1.1, hx + headLen, hy - ht * 0.4, w - 1, hy);
     cairo_curve_to(cr, hx + headLen, hy + ht * 0.5, hx + headLen * 0.5, hy + ht, hx - headLen * 0.1, hy + ht);
+    cairo_curve_to(cr, hx - headLen * 0.4, hy + ht * 0.6, hx - headLen * 0.4, hy - ht * 0.6, hx - headLen * 0.1, hy - ht);
     cairo_close_path(cr);
     shadeBody(cr, l, hy - ht, hy + ht);
     outline(cr, l.body.darker(0.6), std::max(1.0, h * 0.02));

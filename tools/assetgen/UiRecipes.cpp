@@ -422,7 +422,7 @@ void roomCard(DrawContext& c) {
     int kind = c.p().integer("fish", 19);
     const FishKind* k = c.fish.kind(kind);
     if (k) {
-        double fw = w * 0.85, fh = fw * k->height / k->width;
+        double fw = w * 0.72, fh = fw * k->height / k->width;
         if (fh > h * 0.45) { fh = h * 0.45; fw = fh * k->width / k->height; }
         cairo_save(cr);
         cairo_translate(cr, (w - fw) / 2, h * 0.42 - fh / 2);
