@@ -54,7 +54,7 @@ void Director::reset() {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene || scene == nextScene_) return;
+    if (!scene || scene == nextScene_ || (scene == runningScene_ && !nextScene_)) return;
     scene->retain();
     if (nextScene_) nextScene_->release();
     nextScene_ = scene;
