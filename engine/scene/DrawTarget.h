@@ -59,6 +59,25 @@ public:
     virtual void draw(DrawTarget& target, const AffineTransform& nodeToWorld) = 0;
 };
 
+// Where a picture (a sprite frame, a whole texture) lies in its texture.
+struct PictureMapping {
+    Rect rect;             // texture pixels from the top-left; the size of the picture as shown
+    bool rotated = false;  // stored turned a quarter clockwise (covering rect.height × rect.width)
+
+    // The texture point of a picture point (picture pixels from its top-left, y down).
+    Vec2 texelAt(Vec2 picturePoint) const {
+        if (!rotated) return rect.origin + picturePoint;
+        return {rect.origin.x + rect.size.height - picturePoint.y, rect.origin.y + picturePoint.x};
+    }
+};
+
+// The corners (bottom-left, bottom-right, top-right, top-left) of the node-space rectangle
+// `nodeRect` in the world, showing the part `pictureRect` (picture pixels, y down) of a picture.
+void makeQuad(const AffineTransform& nodeToWorld, const Rect& nodeRect, const PictureMapping& picture,
+              const Rect& pictureRect, Color4B color, DrawVertex (&out)[4]);
+// The same filled with a colour.
+void makeSolidQuad(const AffineTransform& nodeToWorld, const Rect& nodeRect, Color4B color, DrawVertex (&out)[4]);
+
 // The colour a node's pixels are multiplied by: its displayed colour and opacity.
 inline Color4B displayedColor4B(const Node& node) {
     return Color4B(node.getDisplayedColor(), node.getDisplayedOpacity());
