@@ -34,6 +34,77 @@ inline float edgeFunction(Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - 
 // triangle wound so that its inside is positive).
 inline bool ownsEdge(Vec2 a, Vec2 b) { return a.y > b.y || (a.y == b.y && b.x > a.x); }
 
+
+// Blends one texel over a frame pixel (straight alpha), tinted by `c` when Modulate.
+template <bool Modulate>
+inline __attribute__((always_inline)) void blendTexel(uint8_t* d, const uint8_t* s, const Color4B& c) {
+    uint32_t sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+    if (Modulate) {
+        sa = div255(sa * c.a);
+        if (sa == 0) return;
+        sr = div255(sr * c.r);
+        sg = div255(sg * c.g);
+        sb = div255(sb * c.b);
+    }
+    if (sa == 0) return;
+    if (sa == 255) {
+        d[0] = static_cast<uint8_t>(sr);
+        d[1] = static_cast<uint8_t>(sg);
+        d[2] = static_cast<uint8_t>(sb);
+        d[3] = 255;
+        return;
+    }
+    uint32_t inv = 255 - sa;
+    d[0] = static_cast<uint8_t>(div255(sr * sa + d[0] * inv));
+    d[1] = static_cast<uint8_t>(div255(sg * sa + d[1] * inv));
+    d[2] = static_cast<uint8_t>(div255(sb * sa + d[2] * inv));
+    d[3] = static_cast<uint8_t>(sa + div255(d[3] * inv));
+}
+
+const uint8_t kWhiteBytes[4] = {255, 255, 255, 255};
+
+// One edge of a convex primitive for the row scan. Both primitives that share an edge compute its
+// crossing from the same endpoint order, so they split the pixels on it exactly.
+struct ScanEdge {
+    Vec2 from, to;     // canonical order (lexicographically smaller point first)
+    bool insideRight;  // the primitive lies at larger x than the edge (for non-horizontal edges)
+    bool owned;        // pixels exactly on the edge belong to this primitive
+    bool horizontal;
+    bool horizontalInside;  // for a horizontal edge: whether its rows are inside at all
+};
+
+ScanEdge makeScanEdge(Vec2 a, Vec2 b, Vec2 opposite) {
+    ScanEdge e;
+    e.owned = ownsEdge(a, b);
+    bool swapped = b.x < a.x || (b.x == a.x && b.y < a.y);
+    e.from = swapped ? b : a;
+    e.to = swapped ? a : b;
+    e.horizontal = a.y == b.y;
+    if (!e.horizontal) {
+        float t = (opposite.y - e.from.y) / (e.to.y - e.from.y);
+        float crossing = e.from.x + (e.to.x - e.from.x) * t;
+        e.insideRight = opposite.x > crossing;
+    }
+    return e;
+}
+
+// Narrows [lo, hi] on the row whose pixel centres lie at y = centreY to this edge's inside.
+inline void clipSpan(const ScanEdge& e, float centreY, int& lo, int& hi, bool& rowInside) {
+    if (e.horizontal) return;  // rows above or below it are cut by the row range
+    float crossing = e.from.x + (e.to.x - e.from.x) * (centreY - e.from.y) / (e.to.y - e.from.y);
+    if (!std::isfinite(crossing)) {
+        rowInside = false;
+        return;
+    }
+    if (e.insideRight) {
+        int first = e.owned ? static_cast<int>(std::ceil(crossing - 0.5f)) : static_cast<int>(std::floor(crossing - 0.5f)) + 1;
+        lo = std::max(lo, first);
+    } else {
+        int last = e.owned ? static_cast<int>(std::floor(crossing - 0.5f)) : static_cast<int>(std::ceil(crossing - 0.5f)) - 1;
+        hi = std::min(hi, last);
+    }
+}
+
 }  // namespace
 
 void SoftwareRasterizer::render(const DrawList& list, Image& target, const Size& designSize, const Color4B& clear) {
@@ -179,13 +250,19 @@ void SoftwareRasterizer::drawQuads(const DrawCommand& command, const DrawVertex*
         shade.modulate = !(v[0].color == Color4B::WHITE);
         Vec2 p[4] = {toPixels(v[0].position), toPixels(v[1].position), toPixels(v[2].position), toPixels(v[3].position)};
         if (drawUprightQuad(shade, p, v)) continue;
-        DrawVertex a = v[0], b = v[1], c = v[2], d = v[3];
-        a.position = p[0];
-        b.position = p[1];
-        c.position = p[2];
-        d.position = p[3];
-        drawTriangle(shade, a, b, c);
-        drawTriangle(shade, a, c, d);
+        DrawVertex corners[4] = {v[0], v[1], v[2], v[3]};
+        for (int i = 0; i < 4; ++i) corners[i].position = p[i];
+        bool oneColor = v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color;
+        // A transformed rectangle is a parallelogram: its texels vary linearly over it.
+        auto nearly = [](Vec2 l, Vec2 r) { return std::fabs(l.x - r.x) < 1e-2f && std::fabs(l.y - r.y) < 1e-2f; };
+        bool parallelogram = nearly(p[0] + p[2], p[1] + p[3]) &&
+                             nearly(v[0].texCoord + v[2].texCoord, v[1].texCoord + v[3].texCoord);
+        if (oneColor && parallelogram) {
+            drawConvex(shade, corners, 4);
+            continue;
+        }
+        drawTriangle(shade, corners[0], corners[1], corners[2]);
+        drawTriangle(shade, corners[0], corners[2], corners[3]);
     }
 }
 
@@ -201,6 +278,11 @@ void SoftwareRasterizer::drawTriangles(const DrawCommand& command, const DrawVer
         bool sameColor = a.color == b.color && b.color == c.color;
         shade.color = a.color;
         shade.modulate = !(sameColor && a.color == Color4B::WHITE);
+        if (sameColor) {
+            DrawVertex corners[3] = {a, b, c};
+            drawConvex(shade, corners, 3);
+            continue;
+        }
         drawTriangle(shade, a, b, c);
     }
 }
@@ -259,6 +341,11 @@ bool SoftwareRasterizer::drawUprightQuad(const Shade& shade, const Vec2 (&p)[4],
             }
             continue;
         }
+        if (!testMask_ && !stencilOut_ && shade.blend == BlendMode::Alpha) {
+            uint8_t* d = &target_->rgba[static_cast<std::size_t>(rowIndex + colStart) * 4];
+            for (int x = colStart; x < colEnd; ++x, d += 4) blendTexel<true>(d, srcRow + cols[x] * 4, shade.color);
+            continue;
+        }
         for (int x = colStart; x < colEnd; ++x) {
             uint32_t texel;
             std::memcpy(&texel, srcRow + cols[x] * 4, 4);
@@ -266,6 +353,86 @@ bool SoftwareRasterizer::drawUprightQuad(const Shade& shade, const Vec2 (&p)[4],
         }
     }
     return true;
+}
+
+template <bool Modulate>
+void SoftwareRasterizer::blendSpan(const Shade& shade, uint8_t* d, int count, float u, float v, float du, float dv) {
+    const Image* texture = shade.texture;
+    if (!texture) {
+        for (int i = 0; i < count; ++i, d += 4) blendTexel<Modulate>(d, kWhiteBytes, shade.color);
+        return;
+    }
+    const int maxX = texture->width - 1, maxY = texture->height - 1;
+    const uint8_t* pixels = texture->rgba.data();
+    for (int i = 0; i < count; ++i, d += 4, u += du, v += dv) {
+        int tx = std::min(static_cast<int>(std::max(u, 0.0f)), maxX);
+        int ty = std::min(static_cast<int>(std::max(v, 0.0f)), maxY);
+        blendTexel<Modulate>(d, pixels + (static_cast<std::size_t>(ty) * texture->width + tx) * 4, shade.color);
+    }
+}
+
+void SoftwareRasterizer::drawConvex(const Shade& shade, const DrawVertex* vertices, int count) {
+    // Wind the corners so that the inside is on the positive side of every edge (y down).
+    int order[4] = {0, 1, 2, 3};
+    float twiceArea = 0;
+    for (int i = 0; i < count; ++i) twiceArea += vertices[i].position.cross(vertices[(i + 1) % count].position);
+    if (twiceArea == 0 || !std::isfinite(twiceArea)) return;
+    if (twiceArea < 0) std::reverse(order, order + count);
+    Vec2 p[4];
+    for (int i = 0; i < count; ++i) p[i] = vertices[order[i]].position;
+
+    // Texels as a linear function of the pixel position, from three corners.
+    const DrawVertex &v0 = vertices[order[0]], &v1 = vertices[order[1]], &v2 = vertices[order[2]];
+    float det = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (det == 0) return;
+    auto plane = [&](float a0, float a1, float a2, float& ax, float& ay, float& ac) {
+        ax = ((a1 - a0) * (p[2].y - p[0].y) - (a2 - a0) * (p[1].y - p[0].y)) / det;
+        ay = ((a2 - a0) * (p[1].x - p[0].x) - (a1 - a0) * (p[2].x - p[0].x)) / det;
+        ac = a0 - ax * p[0].x - ay * p[0].y;
+    };
+    float ux, uy, uc, vx, vy, vc;
+    plane(v0.texCoord.x, v1.texCoord.x, v2.texCoord.x, ux, uy, uc);
+    plane(v0.texCoord.y, v1.texCoord.y, v2.texCoord.y, vx, vy, vc);
+
+    ScanEdge edges[4];
+    float minY = p[0].y, maxY = p[0].y;
+    for (int i = 0; i < count; ++i) {
+        edges[i] = makeScanEdge(p[i], p[(i + 1) % count], p[(i + 2) % count]);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    // Rows whose centres lie inside; a centre exactly on a top edge is in, on a bottom edge out.
+    int rowStart = std::max(0, firstCentreAtOrAfter(minY));
+    int rowEnd = std::min(height_, firstCentreAtOrAfter(maxY));
+    bool fast = !testMask_ && !stencilOut_ && shade.blend == BlendMode::Alpha;
+    for (int y = rowStart; y < rowEnd; ++y) {
+        float centreY = y + 0.5f;
+        int lo = 0, hi = width_ - 1;
+        bool rowInside = true;
+        for (int i = 0; i < count && rowInside; ++i) clipSpan(edges[i], centreY, lo, hi, rowInside);
+        if (!rowInside || lo > hi) continue;
+        float u = ux * (lo + 0.5f) + uy * centreY + uc;
+        float v = vx * (lo + 0.5f) + vy * centreY + vc;
+        int rowIndex = y * width_;
+        if (fast) {
+            uint8_t* d = &target_->rgba[static_cast<std::size_t>(rowIndex + lo) * 4];
+            if (shade.modulate) {
+                blendSpan<true>(shade, d, hi - lo + 1, u, v, ux, vx);
+            } else {
+                blendSpan<false>(shade, d, hi - lo + 1, u, v, ux, vx);
+            }
+            continue;
+        }
+        for (int x = lo; x <= hi; ++x, u += ux, v += vx) {
+            uint32_t texel = kWhiteTexel;
+            if (shade.texture) {
+                int tx = std::min(static_cast<int>(std::max(u, 0.0f)), shade.texture->width - 1);
+                int ty = std::min(static_cast<int>(std::max(v, 0.0f)), shade.texture->height - 1);
+                texel = fetch(*shade.texture, tx, ty);
+            }
+            putPixel(shade, rowIndex + x, texel, shade.color);
+        }
+    }
 }
 
 void SoftwareRasterizer::drawTriangle(const Shade& shade, const DrawVertex& va, const DrawVertex& vb,

@@ -39,8 +39,13 @@ private:
     void drawTriangles(const DrawCommand& command, const DrawVertex* vertices);
     bool drawUprightQuad(const Shade& shade, const Vec2 (&p)[4], const DrawVertex (&v)[4]);
     void drawTriangle(const Shade& shade, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c);
+    // A triangle, or a parallelogram given in order, of one colour: rows of spans with the texel
+    // coordinates stepped along them.
+    void drawConvex(const Shade& shade, const DrawVertex* v, int count);
+    template <bool Modulate>
+    void blendSpan(const Shade& shade, uint8_t* dst, int count, float u, float v, float du, float dv);
     Vec2 toPixels(Vec2 world) const { return {world.x * scaleX_, (designHeight_ - world.y) * scaleY_}; }
-    inline void putPixel(const Shade& shade, int index, uint32_t texel, const Color4B& color);
+    void putPixel(const Shade& shade, int index, uint32_t texel, const Color4B& color);
 
     void beginStencil(const DrawCommand& command);
     void beginClippedContent();

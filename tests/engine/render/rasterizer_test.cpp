@@ -75,23 +75,26 @@ TEST_F(RasterizerTest, BlendsAndTintsAsStraightAlpha) {
 }
 
 TEST_F(RasterizerTest, CoversEachPixelOnceWhereTrianglesMeet) {
-    // A half-transparent quad turned 30° goes through the triangle path: any pixel blended twice
-    // along the shared diagonal would come out brighter than the rest.
-    DrawList list;
-    Vec2 centre(50, 50);
-    DrawVertex quad[4];
+    // A half-transparent quad turned 30°, drawn whole and as two triangles: any pixel blended
+    // twice along the shared diagonal would come out brighter than the rest, a gap would show black.
     Vec2 corners[4] = {{-30, -20}, {30, -20}, {30, 20}, {-30, 20}};
+    DrawVertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        Vec2 p = corners[i].rotatedAround(Vec2(), degreesToRadians(30)) + centre;
+        Vec2 p = corners[i].rotatedAround(Vec2(), degreesToRadians(30)) + Vec2(50, 50);
         quad[i] = vertex(p.x, p.y, 0, 0, Color4B(255, 255, 255, 128));
     }
-    list.addQuad(nullptr, quad, BlendMode::Alpha);
-    Image image = render(list);
+    DrawList whole;
+    whole.addQuad(nullptr, quad, BlendMode::Alpha);
+    DrawList halves;
+    DrawVertex triangles[6] = {quad[0], quad[1], quad[2], quad[2], quad[3], quad[0]};
+    halves.addTriangles(nullptr, triangles, 6, BlendMode::Alpha);
+    Image a = render(whole), b = render(halves);
+    EXPECT_EQ(a.rgba, b.rgba);
     std::set<uint32_t> colours;
     int covered = 0;
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
-            uint32_t p = image.pixelAt(x, y);
+            uint32_t p = b.pixelAt(x, y);
             colours.insert(p);
             if (p != 0x000000FFu) ++covered;
         }
