@@ -1,0 +1,48 @@
+#include "plaza/KelpLoadBalancerMission.h"
+
+#include "app/StringData.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "net/ISocketSink.h"
+#include "net/codec/PacketAide.h"
+#include "plaza/ConnectErrorDialog.h"
+#include "plaza/GameRecords.h"
+
+KelpLoadBalancerMission::KelpLoadBalancerMission(const std::string& url, int port) : CSocketMission(url, port) {}
+
+KelpLoadBalancerMission::~KelpLoadBalancerMission() {
+    if (isAlive()) stop();
+    balancerSink = nullptr;
+}
+
+void KelpLoadBalancerMission::onEventTCPSocketLink() {
+    send(kMain, kSubRequest);
+}
+
+void KelpLoadBalancerMission::onEventTCPSocketShut() {
+    if (isAlive()) stop();
+}
+
+void KelpLoadBalancerMission::onEventTCPSocketError(int code) {
+    if (isAlive()) stop();
+    if (code != kSocketErrorConnect) return;
+    ++connectFailures;
+    engine::NotificationCenter::getInstance()->postNotification(kRemoveLoginLoadingNotify);
+    addConnectErrorConfirm();
+}
+
+bool KelpLoadBalancerMission::onEventTCPSocketRead(int, int sub, void* data, int size) {
+    engine::logInfo("load balancer ended.......");
+    if (sub != kSubAnswer) return true;
+    PacketAide in = PacketAide::reader(data, size);
+    if (!in.require(kAnswerSize)) return false;
+    const std::string address = kelp::plaza::readIPv4(in);
+    const int answerPort = static_cast<int>(in.read4Byte());
+    if (balancerSink != nullptr) balancerSink->onBalancerResult(address.c_str(), answerPort);
+    return true;
+}
+
+void KelpLoadBalancerMission::addConnectErrorConfirm() {
+    kelp::plaza::showConnectErrorDialog(
+        {"", StringData::shared()->stringFromKey("poor_network"), "notice_yes.png"});
+}

@@ -1,0 +1,38 @@
+// kelp-cli's command line: one command (balance, login, register, visitor, rooms, room-server
+// ROOM, refresh) and the options it reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelp::cli {
+
+struct CliOptions {
+    std::string command;
+    std::string host;  // the plaza / load balancer
+    int port = 0;
+    int timeoutMs = 10000;
+    std::optional<std::string> machineId;  // unset: this machine's device id
+    std::string account;
+    std::optional<std::string> password;
+    bool passwordFromStdin = false;
+    std::optional<uint32_t> gameId;  // login by game id instead of account
+    std::string nickName;            // registration; empty: the account name
+    std::optional<std::string> bankPassword;  // registration; unset: the build's default
+    std::optional<int> faceId;       // registration and visitor; unset: 0..11 at random
+    int gameType = 1;                // room-server: 0 match, 1 fishing, 2 PK
+    int roomId = 0;                  // room-server
+    bool help = false;
+};
+
+// Parses the arguments after the program name; false with a message for anything it does not take.
+bool parseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error);
+
+// "HOST:PORT" with a port of 1 to 65535.
+bool parseHostPort(const std::string& text, std::string& host, int& port);
+
+const char* cliUsage();
+
+}  // namespace kelp::cli
