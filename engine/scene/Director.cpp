@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Duration.h"
 #include "engine/base/Ref.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
@@ -86,11 +87,22 @@ void Director::setNextScene() {
 void Director::tick(float dt) {
     if (!animating_) return;
     deltaTime_ = static_cast<float>(sanitizeDuration(dt));
+    deliverTextureLoads();
     scheduler_.update(deltaTime_);
     if (nextScene_) setNextScene();
     if (runningScene_ && visitor_) runningScene_->visit(*visitor_, AffineTransform::identity());
     AutoreleasePool::current().clear();
     ++totalFrames_;
+}
+
+// Finished asynchronous texture loads reach their callers at the start of a frame, on this thread.
+void Director::deliverTextureLoads() {
+    TextureCache* textures = TextureCache::getInstance();
+    if (wiredTextureCache_ != textures) {
+        wiredTextureCache_ = textures;
+        textures->setFrameCounter([this] { return totalFrames_; });
+    }
+    textures->processAsyncCompletions();
 }
 
 void Director::mainLoop() {

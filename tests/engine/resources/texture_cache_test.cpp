@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/resources/ResourcesTestSupport.h"
 
 using engine::Texture2D;
@@ -176,3 +178,26 @@ TEST_F(TextureCacheTest, UnboundCallbacksAreDroppedButTheTextureStillArrives) {
 }
 
 }  // namespace
+
+// The game asks for textures from inside a frame (a timer, a touch, a network answer).
+TEST_F(TextureCacheTest, TheDirectorDeliversAsyncLoadsInTheNextFrame) {
+    writePng("frame.png", 2, 2);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    director->tick(0.025f);
+
+    int calls = 0;
+    scene->scheduleOnce([&](float) {
+        cache().addImageAsync("frame.png", [&](Texture2D* texture) { calls += texture != nullptr; });
+        ASSERT_TRUE(cache().waitForPendingDecodes(10s));
+    }, 0.0f, "load");
+    director->tick(0.025f);
+    EXPECT_EQ(calls, 0);  // decoded already, but this is the frame of the request
+    director->tick(0.025f);
+    EXPECT_EQ(calls, 1);
+    director->tick(0.025f);
+    EXPECT_EQ(calls, 1);
+    director->reset();
+}
