@@ -4,6 +4,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Utf8Text.h"
 
 namespace engine {
@@ -23,7 +25,47 @@ EditBox* EditBox::create(const Size& size) {
 bool EditBox::init() {
     if (!Widget::init()) return false;
     setTouchEnabled(true);
+    label_ = Label::create("", fontName_, fontSize_);
+    label_->setAnchorPoint({0, 0.5f});
+    addChild(label_);
+    caret_ = LayerColor::create(Color4B::WHITE, 2, fontSize_);
+    caret_->setVisible(false);
+    addChild(caret_, 1);
+    refreshDisplay();
     return true;
+}
+
+Node* EditBox::getCaret() const { return caret_; }
+
+void EditBox::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    refreshDisplay();
+}
+
+void EditBox::refreshDisplay() {
+    if (!label_) return;  // still being made
+    const bool placeholder = isShowingPlaceholder();
+    // The placeholder follows the text's font unless it was given its own.
+    const std::string& font = placeholder && !placeholderFontName_.empty() ? placeholderFontName_ : fontName_;
+    const float size = placeholder && placeholderFontSize_ > 0 ? placeholderFontSize_ : fontSize_;
+    if (label_->getFontName() != font) label_->setFontName(font);  // each change draws the text again
+    if (label_->getFontSize() != size) label_->setFontSize(size);
+    label_->setColor(placeholder ? placeholderColor_ : fontColor_);
+    label_->setString(getDisplayedText());
+    const float middle = getContentSize().height / 2;
+    label_->setPosition(kTextInset, middle);
+    // The caret follows the typed text (at the start while the placeholder shows).
+    const float textWidth = placeholder ? 0.0f : label_->getContentSize().width;
+    caret_->changeWidthAndHeight(2, fontSize_);
+    caret_->setColor(fontColor_);
+    caret_->setPosition(kTextInset + textWidth + 1, middle - fontSize_ / 2);
+    if (editing_ && !caret_->isVisible() && !isScheduled("caret")) {
+        caret_->setVisible(true);
+        schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, kCaretBlink, "caret");
+    } else if (!editing_) {
+        unschedule("caret");
+        caret_->setVisible(false);
+    }
 }
 
 EditBox::~EditBox() {

@@ -16,6 +16,8 @@ namespace engine {
 
 class EditBox;
 class EventListenerTouchOneByOne;
+class Label;
+class LayerColor;
 
 class EditBoxDelegate {
 public:
@@ -48,6 +50,9 @@ public:
     static constexpr const char* kPasswordCharacter = "*";
     // Touches outside the field end its editing; this listener hears them before every other.
     static constexpr int kOutsideTouchPriority = -1000;
+    // The text starts this far in from the left edge; the caret blinks at this period.
+    static constexpr float kTextInset = 4.0f;
+    static constexpr float kCaretBlink = 0.5f;
 
     static EditBox* create(const Size& size);
     bool init() override;
@@ -67,6 +72,7 @@ public:
     void setReturnType(EditBoxReturnType type) { returnType_ = type; }
     EditBoxReturnType getReturnType() const { return returnType_; }
 
+    // The placeholder uses the text's font name and size unless given its own.
     void setFontName(const std::string& name);
     void setFontSize(float size);
     void setFontColor(const Color3B& color);
@@ -98,14 +104,18 @@ public:
     void inputFocusLost() override { endEditing(); }
 
     void setEnabled(bool enabled) override;
+    void setContentSize(const Size& size) override;
     void onExit() override;
+
+    // The label showing the text or the placeholder, and the caret shown while editing.
+    Label* getTextLabel() const { return label_; }
+    Node* getCaret() const;
 
 protected:
     void onTouchEnded(const Vec2& worldPoint) override;
-    // The shown text or its look changed.
-    virtual void refreshDisplay() {}
 
 private:
+    void refreshDisplay();
     bool accepts(std::string_view character) const;
     void changeText(std::string text);
     void watchOutsideTouches(bool watch);
@@ -120,11 +130,13 @@ private:
     float fontSize_ = 20;
     Color3B fontColor_ = Color3B::WHITE;
     std::string placeholderFontName_;
-    float placeholderFontSize_ = 20;
+    float placeholderFontSize_ = 0;  // 0: the text's size
     Color3B placeholderColor_ = Color3B::GRAY;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
     EventListenerTouchOneByOne* outsideListener_ = nullptr;  // while editing; the dispatcher holds it
+    Label* label_ = nullptr;  // children
+    LayerColor* caret_ = nullptr;
 };
 
 }  // namespace engine

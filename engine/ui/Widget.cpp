@@ -13,6 +13,9 @@ Widget* Widget::create() { return createAutoreleased<Widget>(); }
 bool Widget::init() {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
+    // A widget fades and tints as one: its pictures and labels follow it.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* touch, Event*) { return listenerBegan(touch); };
@@ -42,10 +45,15 @@ bool Widget::isSwallowTouches() const { return listener_ && listener_->isSwallow
 bool Widget::hitTest(const Vec2& worldPoint) const {
     if (!isVisibleInTree()) return false;
     const Size& size = getContentSize();
+    if (!(size.width > 0) || !(size.height > 0)) return false;  // nothing to touch
     if (!Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint))) return false;
+    return isInsideClippingParents(worldPoint);
+}
+
+bool Widget::isInsideClippingParents(const Vec2& worldPoint) const {
     for (const Node* up = getParent(); up; up = up->getParent()) {
         auto* scroll = dynamic_cast<const ScrollView*>(up);
-        if (scroll && !scroll->isPointInView(worldPoint)) return false;
+        if (scroll && scroll->isClippingToBounds() && !scroll->isPointInView(worldPoint)) return false;
     }
     return true;
 }

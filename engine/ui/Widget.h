@@ -24,7 +24,8 @@ public:
     using ClickCallback = std::function<void(Ref* sender)>;
 
     static Widget* create();
-    // Anchor point at the centre; touches off until setTouchEnabled(true).
+    // Anchor point at the centre, opacity and colour cascading to the children; touches off until
+    // setTouchEnabled(true).
     bool init() override;
 
     // A disabled widget takes no touches (and shows its disabled look).
@@ -58,6 +59,8 @@ public:
     const Vec2& getTouchEndPosition() const { return touchEnded_; }
 
 protected:
+    // Whether the point is inside every clipping scroll view above the widget.
+    bool isInsideClippingParents(const Vec2& worldPoint) const;
     // Subclasses redraw when the enabled or pressed state changes.
     virtual void onPressStateChanged() {}
     // The phases of a touch that began on the widget. The defaults keep the pressed state and

@@ -3,12 +3,34 @@
 #pragma once
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "tests/engine/scene/DirectorFixture.h"
+
+#include <string>
 
 namespace uitest {
 
 class UiFixture : public enginetest::DirectorFixture {
 public:
+    void TearDown() override {
+        DirectorFixture::TearDown();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+    }
+
+    // A frame of the given size, named as the screens name theirs, cut from a plain 256 × 256 texture.
+    void addFrame(const std::string& name, float width, float height) {
+        if (!texture_) {
+            engine::Image image;
+            image.width = image.height = 256;
+            image.rgba.assign(256 * 256 * 4, 255);
+            texture_ = engine::Texture2D::createWithImage(std::move(image));
+        }
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+            engine::SpriteFrame::createWithTexture(texture_.get(), {0, 0, width, height}), name);
+    }
+
     engine::EventDispatcher* dispatcher() { return director->getEventDispatcher(); }
     engine::Vec2 view(const engine::Vec2& p) const { return {p.x, director->getWinSize().height - p.y}; }
 
@@ -29,6 +51,9 @@ public:
         }
         up(to);
     }
+
+private:
+    engine::RefPtr<engine::Texture2D> texture_;
 };
 
 }  // namespace uitest
