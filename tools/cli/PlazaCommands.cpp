@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/CGlobalUserInfo.h"
+#include "app/DF.h"
+#include "app/StringData.h"
 #include "app/IPConfig.h"
 #include "app/KelpCore.h"
 #include "engine/events/NotificationCenter.h"
@@ -306,8 +308,9 @@ int runCommand(const CliOptions& o, std::string& out) {
         if (!options.password) return finish(failed(o.command + " needs --password or --password-stdin"));
     }
 
-    // What the missions read: the plaza record, the device identity, the texts.
+    // What the missions read: the game's profile, the plaza record, the device identity, the texts.
     engine::FileUtils::getInstance()->addSearchPath(kelp::build::kAuthoredAssetsDir);
+    DF::shared()->init(kGameKindId, kGamePlayers, kGameVersion, StringData::shared()->stringFromKey("appname").c_str());
     IPConfig::getInstance()->setLogonServerAddr(o.host);
     IPConfig::getInstance()->setLogonServerPort(o.port);
     if (o.machineId) {
