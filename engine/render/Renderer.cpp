@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -27,6 +29,8 @@ void Renderer::drawScene(Node* root) {
     lastStats_ = list_.stats();
     submit(list_);
 }
+
+void Renderer::drawRunningScene() { drawScene(Director::getInstance()->getRunningScene()); }
 
 bool Renderer::saveFrame(const std::string& path) {
     const Image& image = frame();

@@ -26,7 +26,7 @@ enum class RenderBackend {
 enum class SdlSurface {
     Auto,       // a window when a display is reachable, offscreen otherwise
     Window,     // a window or failure
-    Offscreen,  // SDL's offscreen (or dummy) video driver with the software renderer
+    Offscreen,  // SDL's dummy (or offscreen) video driver with the software renderer
 };
 
 struct RendererOptions {
@@ -50,6 +50,8 @@ public:
     // Makes a frame of the tree below `root` (the running scene): walks it and hands the batches to
     // the back end. Null draws an empty frame.
     void drawScene(Node* root);
+    // The same for the Director's running scene (call it after each tick).
+    void drawRunningScene();
     // Shows the last frame (a window back end); nothing for headless.
     virtual void present() {}
     // The pixels of the last frame (frame size, rows top to bottom), rasterised now if needed.

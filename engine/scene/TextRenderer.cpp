@@ -28,28 +28,35 @@ bool looksLikeFontFile(const std::string& name) {
     return endsWith(".ttf") || endsWith(".ttc") || endsWith(".otf");
 }
 
-// A font file with Chinese glyphs that fontconfig knows, or "".
+// The file fontconfig picks for a Chinese face, or "".
 std::string fontconfigChineseFont() {
-    if (!FcInit()) return "";
+    // A configuration of our own, dropped after the one question: the process-wide one stays
+    // untouched for any other user of fontconfig.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return "";
     std::string found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei:lang=zh-cn"));
-    if (!pattern) return "";
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        FcCharSet* charset = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-            FcCharSetHasChar(charset, 0x4E2D /* 中 */)) {
-            found = reinterpret_cast<const char*>(file);
+    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei:lang=zh-cn"))) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) found = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
         }
-        FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
     }
-    FcPatternDestroy(pattern);
-    return fileExists(found) ? found : "";
+    FcConfigDestroy(config);
+    return found;
+}
+
+// Whether the font file draws Chinese (tried with 中).
+bool hasChineseGlyphs(const std::string& path) {
+    TTF_Font* font = TTF_OpenFont(path.c_str(), 16);
+    if (!font) return false;
+    bool has = TTF_GlyphIsProvided32(font, 0x4E2D) != 0;
+    TTF_CloseFont(font);
+    return has;
 }
 
 // The byte length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
@@ -115,21 +122,33 @@ TextRenderer::~TextRenderer() {
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
 
+bool TextRenderer::startTtf() {
+    if (ttfReady_) return true;
+    if (ttfFailed_) return false;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        ttfFailed_ = true;
+        logError("text: SDL_ttf cannot start (%s)", TTF_GetError());
+        return false;
+    }
+    ttfReady_ = true;
+    return true;
+}
+
 const std::string& TextRenderer::defaultFontPath() {
-    if (defaultResolved_) return defaultPath_;
+    if (defaultResolved_ || !startTtf()) return defaultPath_;
     defaultResolved_ = true;
-    defaultPath_ = fontconfigChineseFont();
-    if (defaultPath_.empty()) {
-        for (const char* path : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                 "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-                                 "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-            if (fileExists(path)) {
-                defaultPath_ = path;
-                break;
-            }
+    const std::string candidates[] = {fontconfigChineseFont(), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                      "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+                                      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+    for (const std::string& path : candidates) {
+        if (fileExists(path) && hasChineseGlyphs(path)) {
+            defaultPath_ = path;
+            break;
         }
     }
+    // Without a Chinese face the Latin texts still show.
+    const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (defaultPath_.empty() && fileExists(fallback)) defaultPath_ = fallback;
     if (defaultPath_.empty()) {
         logError("text: no TrueType font found; labels stay empty");
     } else {
@@ -139,15 +158,7 @@ const std::string& TextRenderer::defaultFontPath() {
 }
 
 TTF_Font* TextRenderer::font(const std::string& fontName, int pixelSize, int outline) {
-    if (!ttfReady_) {
-        if (ttfFailed_) return nullptr;
-        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-            ttfFailed_ = true;
-            logError("text: SDL_ttf cannot start (%s)", TTF_GetError());
-            return nullptr;
-        }
-        ttfReady_ = true;
-    }
+    if (!startTtf()) return nullptr;
     std::string path = looksLikeFontFile(fontName) && fileExists(fontName) ? fontName : defaultFontPath();
     if (path.empty()) return nullptr;
     auto key = std::make_pair(path, std::make_pair(pixelSize, outline));

@@ -49,14 +49,15 @@ public:
     // The lines the text is broken into for this style (tests, measuring).
     std::vector<std::string> layoutLines(const std::string& utf8, const TextStyle& style);
 
-    // The font file used for names that are not font files: found through fontconfig (a face with
-    // Chinese glyphs), else a fixed list of Debian paths, else DejaVu Sans. Logged once.
+    // The font file used for names that are not font files: the face fontconfig picks for Chinese,
+    // else a fixed list of Debian paths — the first that draws Chinese — else DejaVu Sans. Logged once.
     const std::string& defaultFontPath();
 
     ~TextRenderer();
 
 private:
     TextRenderer() = default;
+    bool startTtf();
     TTF_Font* font(const std::string& fontName, int pixelSize, int outline);
     int lineWidth(TTF_Font* font, const std::string& text) const;
 

@@ -46,7 +46,8 @@ bool SdlRenderer::startVideo(SdlSurface surface) {
         }
     }
     // No display: SDL's own offscreen path.
-    for (const char* driver : {"offscreen", "dummy"}) {
+    // The dummy driver first: it needs no EGL, the offscreen driver loads one.
+    for (const char* driver : {"dummy", "offscreen"}) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             videoStarted_ = true;

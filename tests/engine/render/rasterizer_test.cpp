@@ -102,6 +102,25 @@ TEST_F(RasterizerTest, CoversEachPixelOnceWhereTrianglesMeet) {
     EXPECT_EQ(colours.size(), 2u) << "background and one blended colour";
     EXPECT_NEAR(covered, 60 * 40, 60) << "the area of the quad";
 
+    // The diagonal of an upright square split into two triangles runs through pixel centres:
+    // each of those pixels must go to exactly one triangle.
+    DrawVertex square[6] = {vertex(10, 10, 0, 0), vertex(50, 10, 0, 0), vertex(50, 50, 0, 0),
+                            vertex(50, 50, 0, 0), vertex(10, 50, 0, 0), vertex(10, 10, 0, 0)};
+    for (DrawVertex& corner : square) corner.color = Color4B(255, 255, 255, 128);
+    DrawList split;
+    split.addTriangles(nullptr, square, 6, BlendMode::Alpha);
+    Image splitImage = render(split);
+    int grey = 0, other = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            uint32_t p = splitImage.pixelAt(x, y);
+            if (p == 0x808080FFu) ++grey;
+            else if (p != 0x000000FFu) ++other;
+        }
+    }
+    EXPECT_EQ(grey, 40 * 40);
+    EXPECT_EQ(other, 0);
+
     // Two quads side by side share an edge on a pixel boundary: no gap, no overlap.
     DrawList pair;
     addRect(pair, nullptr, Rect(10, 10, 20, 20), Color4B(255, 255, 255, 128));

@@ -132,7 +132,7 @@ TEST_F(ScreenshotTest, FrameKeepsItsPicturesAfterTheNodesGo) {
     Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(red));
     sprite->setPosition(640, 360);
     scene->addChild(sprite);
-    renderer->drawScene(scene);
+    renderer->drawRunningScene();
     sprite->removeFromParent();
     AutoreleasePool::current().clear();
     EXPECT_PIXEL_NEAR(probe(*renderer, 640, 360), 0xFF0000FF);

@@ -23,9 +23,9 @@ protected:
     // Frames 0, 1, 2 at 0.05 s a unit, the middle one two units long.
     Animation* makeAnimation(unsigned loops) {
         Animation* animation = Animation::create();
-        animation->addSpriteFrame(frames[0]);
-        animation->addSpriteFrame(frames[1], 2);
-        animation->addSpriteFrame(frames[2]);
+        animation->addSpriteFrame(frames[0].get());
+        animation->addSpriteFrame(frames[1].get(), 2);
+        animation->addSpriteFrame(frames[2].get());
         animation->setDelayPerUnit(0.05f);
         animation->setLoops(loops);
         return animation;
@@ -36,13 +36,13 @@ protected:
         return -1;
     }
 
-    std::vector<SpriteFrame*> frames;
+    std::vector<RefPtr<SpriteFrame>> frames;  // kept across the frames' pool drains
 };
 
 }  // namespace
 
 TEST_F(AnimateTest, ShowsEachFrameForItsDelayUnitsAndEndsOnTheLast) {
-    Sprite* sprite = Sprite::createWithSpriteFrame(frames[3]);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frames[3].get());
     scene->addChild(sprite);
     Animate* animate = Animate::create(makeAnimation(2));
     EXPECT_NEAR(animate->getDuration(), 0.4f, 1e-6);
@@ -59,7 +59,7 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelayUnitsAndEndsOnTheLast) {
 }
 
 TEST_F(AnimateTest, RestoresTheOriginalFrameAndPlaysForeverWithoutLoops) {
-    Sprite* sprite = Sprite::createWithSpriteFrame(frames[3]);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frames[3].get());
     scene->addChild(sprite);
     Animation* restoring = makeAnimation(1);
     restoring->setRestoreOriginalFrame(true);

@@ -17,11 +17,11 @@ class ClippingNodeTest : public RenderFixture {};
 }  // namespace
 
 TEST_F(ClippingNodeTest, StencilEntersLeavesAndMovesWithTheNode) {
-    Sprite* stencil = Sprite::createWithTexture(addTexture(solidImage(40, 40, {255, 255, 255, 255}), "hole"));
-    ClippingNode* clip = ClippingNode::create(stencil);
+    RefPtr<Sprite> stencil = Sprite::createWithTexture(addTexture(solidImage(40, 40, {255, 255, 255, 255}), "hole"));
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil.get());
     LayerColor* content = LayerColor::create(Color4B(255, 0, 0, 255), 400, 400);
     clip->addChild(content);
-    scene->addChild(clip);
+    scene->addChild(clip.get());
     EXPECT_TRUE(stencil->isRunning());
 
     stencil->setPosition(100, 100);
@@ -30,8 +30,8 @@ TEST_F(ClippingNodeTest, StencilEntersLeavesAndMovesWithTheNode) {
     EXPECT_PIXEL_NEAR(drawAndProbe(200, 100), 0xFF0000FF);
     EXPECT_PIXEL_NEAR(drawAndProbe(100, 100), 0x000000FF) << "the mask moved with the stencil";
 
-    Sprite* other = Sprite::create();
-    clip->setStencil(other);
+    RefPtr<Sprite> other = Sprite::create();
+    clip->setStencil(other.get());
     EXPECT_FALSE(stencil->isRunning());
     EXPECT_TRUE(other->isRunning());
     clip->removeFromParent();
