@@ -1,6 +1,7 @@
 #include "engine/scene/TextRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -159,7 +160,14 @@ const std::string& TextRenderer::defaultFontPath() {
 
 TTF_Font* TextRenderer::font(const std::string& fontName, int pixelSize, int outline) {
     if (!startTtf()) return nullptr;
-    std::string path = looksLikeFontFile(fontName) && fileExists(fontName) ? fontName : defaultFontPath();
+    // A font file among the resources (or at a path) is used as it is; any other name is a family
+    // name, served by the default face.
+    std::string path;
+    if (looksLikeFontFile(fontName)) {
+        std::string full = FileUtils::getInstance()->fullPathForFilename(fontName);
+        if (fileExists(full)) path = full;
+    }
+    if (path.empty()) path = defaultFontPath();
     if (path.empty()) return nullptr;
     auto key = std::make_pair(path, std::make_pair(pixelSize, outline));
     auto it = fonts_.find(key);

@@ -151,3 +151,16 @@ TEST_F(ScreenshotTest, MapsWindowPixelsToDesignPoints) {
     EXPECT_EQ(renderer->frame().width, 1920);
     EXPECT_EQ(renderer->frame().height, 1080);
 }
+
+TEST_F(ScreenshotTest, BatchesConsecutivePicturesOfOneSheet) {
+    Texture2D* sheet = addTexture(solidImage(64, 64, {255, 255, 255, 255}), "sheet");
+    Texture2D* other = addTexture(solidImage(8, 8, {255, 255, 255, 255}), "other");
+    for (Texture2D* texture : {sheet, sheet, sheet, other, sheet}) {
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(0, 0, 8, 8));
+        sprite->setPosition(100, 100);
+        scene->addChild(sprite);
+    }
+    renderer->drawScene(scene);
+    EXPECT_EQ(renderer->getLastFrameStats().quads, 5u);
+    EXPECT_EQ(renderer->getLastFrameStats().batches, 3u) << "sheet ×3, other, sheet";
+}
