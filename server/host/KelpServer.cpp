@@ -4,6 +4,7 @@
 #include "server/core/Listener.h"
 #include "server/host/RoomGate.h"
 #include "server/plaza/PlazaService.h"
+#include "server/room/RoomServer.h"
 #include "server/store/Database.h"
 
 #include <future>
@@ -55,7 +56,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     if (!p.plaza->init(&why)) return fail(why);
 
     RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed};
-    p.room = options.roomService ? options.roomService(context) : std::make_unique<RoomGate>();
+    p.room = options.roomService ? options.roomService(context) : room::makeRoomServer(context);
     if (!p.room) return fail("the room server could not be made");
     RoomService* room = p.room.get();
     p.plaza->setOnlineCounter([room](const plaza::RoomListing& listing) { return room->onlineCount(listing); });

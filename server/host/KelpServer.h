@@ -34,7 +34,7 @@ struct ServerOptions {
     ServerClock::Source clock;
     // Replaces standard error as the log's destination.
     ServerLog::Sink logSink;
-    // The room server; unset: RoomGate.
+    // The room server; unset: the development room server.
     RoomServiceFactory roomService;
 };
 

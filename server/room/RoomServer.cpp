@@ -1,0 +1,369 @@
+#include "server/room/RoomServer.h"
+
+#include "server/core/ServerClock.h"
+#include "server/core/Session.h"
+#include "server/plaza/PlazaService.h"
+
+namespace kelp::server::room {
+namespace {
+
+const char* const kBadLogonText = "用户信息验证失败，请重新登录！";
+const char* const kNoSuchSeatText = "没有这个座位，请重新选择！";
+const char* const kSeatTakenText = "该座位已经有人了，请选择其他座位！";
+const char* const kAlreadySeatedText = "您已经坐下了，请先离开当前座位！";
+const char* const kPlayingText = "您正在游戏中，暂时不能离开，请先结束当前游戏！";
+const char* const kRoomFullText = "房间已满，请稍后再试！";
+
+constexpr int32_t kLogonRefusedCode = 3;
+constexpr int32_t kRequestRefusedCode = 1;
+
+// One connection of the room listener; the user id is set once its logon succeeded.
+class RoomConnection : public PacketHandler {
+public:
+    RoomConnection(RoomServer& server, std::shared_ptr<bool> alive) : server_(server), alive_(std::move(alive)) {}
+
+    Verdict onPacket(Session& s, uint16_t main, uint16_t sub, const unsigned char* data, int size) override {
+        return server_.onPacket(s, userId, main, sub, data, size);
+    }
+    void onClose(Session& s) override {
+        if (*alive_) server_.onClosed(s, userId);
+    }
+
+    uint32_t userId = 0;
+
+private:
+    RoomServer& server_;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace
+
+// One table: its chairs, its game, and the host the game acts through.
+class RoomServer::Table : public TableHost {
+public:
+    Table(RoomServer& room, uint16_t id, uint16_t chairs) : room_(room), id_(id), chairs_(chairs, 0) {}
+
+    void makeSimulation(const TableSimulationFactory& factory) {
+        simulation_ = factory ? factory(*this) : std::make_unique<TableSimulation>();
+        if (!simulation_) simulation_ = std::make_unique<TableSimulation>();
+    }
+    TableSimulation& simulation() { return *simulation_; }
+    uint32_t& chair(uint16_t index) { return chairs_[index]; }
+    uint16_t chairCount() const { return static_cast<uint16_t>(chairs_.size()); }
+
+    uint16_t tableId() const override { return id_; }
+    asio::io_context& loop() override { return room_.context_.loop; }
+    const Account* player(uint16_t index) const override {
+        if (index >= chairs_.size() || chairs_[index] == 0) return nullptr;
+        auto it = room_.users_.find(chairs_[index]);
+        return it == room_.users_.end() ? nullptr : &it->second.account;
+    }
+    void sendTo(uint16_t index, uint16_t main, uint16_t sub, const void* data, int size) override {
+        if (index >= chairs_.size() || chairs_[index] == 0) return;
+        auto it = room_.users_.find(chairs_[index]);
+        if (it == room_.users_.end()) return;
+        if (auto s = it->second.session.lock()) s->send(main, sub, data, size);
+    }
+    void sendToTable(uint16_t main, uint16_t sub, const void* data, int size) override {
+        for (uint16_t i = 0; i < chairs_.size(); ++i) sendTo(i, main, sub, data, size);
+    }
+    bool applyMoney(uint16_t index, int64_t gold, int64_t diamond, const char* reason) override {
+        if (index >= chairs_.size() || chairs_[index] == 0) return false;
+        return room_.moveMoney(chairs_[index], gold, diamond, reason);
+    }
+    bool announceWin(uint16_t index, int64_t gold, const std::string& what) override {
+        const Account* account = player(index);
+        if (account == nullptr) return false;
+        return room_.context_.plaza.broadcaster().announceWin(account->nickName, gold, what);
+    }
+
+private:
+    RoomServer& room_;
+    uint16_t id_;
+    std::vector<uint32_t> chairs_;  // user id per chair, 0 for an empty one
+    std::unique_ptr<TableSimulation> simulation_;
+};
+
+RoomServer::RoomServer(RoomContext& context, RoomServerSettings settings)
+    : context_(context), settings_(std::move(settings)), alive_(std::make_shared<bool>(true)) {
+    if (settings_.chairsPerTable == 0) settings_.chairsPerTable = 4;
+    for (uint16_t id = 0; id < settings_.tableCount; ++id) {
+        tables_.push_back(std::make_unique<Table>(*this, id, settings_.chairsPerTable));
+        tables_.back()->makeSimulation(settings_.simulation);
+    }
+}
+
+RoomServer::~RoomServer() { *alive_ = false; }
+
+std::unique_ptr<PacketHandler> RoomServer::makeHandler() { return std::make_unique<RoomConnection>(*this, alive_); }
+
+int32_t RoomServer::onlineCount(const plaza::RoomListing& listing) {
+    // Every fishing room of the list is served by this one room.
+    return listing.info.roomType == 1 ? static_cast<int32_t>(users_.size()) : 0;
+}
+
+void RoomServer::stop() {
+    *alive_ = false;
+    tables_.clear();
+    users_.clear();
+}
+
+std::unique_ptr<RoomService> makeRoomServer(RoomContext& context) {
+    return std::make_unique<RoomServer>(context, RoomServerSettings{});
+}
+
+// ---- Dispatch ----
+
+RoomServer::Verdict RoomServer::onPacket(Session& s, uint32_t& userId, uint16_t main, uint16_t sub,
+                                         const unsigned char* data, int size) {
+    if (userId == 0) {
+        if (main == kMainLogon && sub == kSubLogon) return onLogon(s, userId, data, size);
+        return Verdict::Refuse;  // nothing before the logon
+    }
+    auto it = users_.find(userId);
+    if (it == users_.end()) return Verdict::Refuse;
+    User& user = it->second;
+    switch (main) {
+        case kMainUser:
+            if (sub == kSubStandUp) {
+                auto request = parseStandUp(data, size);
+                return request ? onStandUp(s, user, *request) : Verdict::Refuse;
+            }
+            if (sub == kSubQuickSit) return size == 0 ? onQuickSit(s, user) : Verdict::Refuse;
+            break;
+        case kMainTable:
+            if (sub == kSubTableRequest) return size == 0 ? onTableRequest(s, user) : Verdict::Refuse;
+            if (sub == kSubSitDown) {
+                auto seatWanted = parseSitDown(data, size);
+                return seatWanted ? onSitDown(s, user, *seatWanted) : Verdict::Refuse;
+            }
+            break;
+        case kMainFrame: return onFrame(s, user, sub, data, size);
+        case kMainGame: {
+            // Game records belong to the table's game once the player's game has started.
+            if (user.state.seat.table == kNoTable || !user.gameStarted) return Verdict::Accept;
+            return tables_[user.state.seat.table]->simulation().onGameRecord(user.state.seat.chair, sub, data, size);
+        }
+    }
+    s.log("refused: unknown command %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
+    return Verdict::Refuse;
+}
+
+// ---- Logon ----
+
+RoomServer::Verdict RoomServer::onLogon(Session& s, uint32_t& /*userId*/, const unsigned char* data, int size) {
+    auto logon = parseRoomLogon(data, size);
+    if (!logon) return Verdict::Refuse;
+    std::weak_ptr<Session> weak = s.shared_from_this();
+    const uint32_t claimed = logon->userId;
+    context_.plaza.verifyUser(claimed, logon->password,
+                              [this, weak, claimed, alive = alive_](std::optional<Account> account) {
+                                  auto session = weak.lock();
+                                  if (!*alive || !session || !session->isOpen()) return;
+                                  auto& connection = static_cast<RoomConnection&>(session->handler());
+                                  if (!account || account->userId != claimed) {
+                                      Bytes record = failure(kLogonRefusedCode, kBadLogonText);
+                                      session->send(kMainLogon, kSubLogonFailure, record.data(),
+                                                    static_cast<int>(record.size()));
+                                      session->log("request 1/1 room logon user %u -> refused", claimed);
+                                      session->closeAfterSend("room logon refused");
+                                      return;
+                                  }
+                                  finishLogon(*session, connection.userId, *account);
+                                  session->resume();
+                              });
+    return Verdict::Pending;
+}
+
+void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& account) {
+    // One connection per user: a second logon replaces the first.
+    if (auto existing = users_.find(account.userId); existing != users_.end()) {
+        if (auto old = existing->second.session.lock()) old->close("logged on again");
+        users_.erase(account.userId);
+    }
+    User& user = users_[account.userId];
+    user.account = account;
+    user.session = s.shared_from_this();
+    user.sessionId = s.id();
+    userId = account.userId;
+    s.setKeepAlive(settings_.keepAlive);
+
+    sendTo(user, kMainLogon, kSubLogonSuccess, logonSuccess(0, 0));
+    sendTo(user, kMainLogon, kSubCannonTable, cannonTable(settings_.cannonLevels));
+    const Bytes mine = userEnter(user.account, user.state);
+    sendTo(user, kMainUser, kSubUserEnter, mine);
+    for (auto& [id, other] : users_) {
+        if (id == userId) continue;
+        sendTo(user, kMainUser, kSubUserEnter, userEnter(other.account, other.state));
+        sendTo(other, kMainUser, kSubUserEnter, mine);
+    }
+    sendTo(user, kMainLogon, kSubLogonFinish, {});
+    s.log("request 1/1 room logon user %u -> ok, %zu in the room", userId, users_.size());
+}
+
+void RoomServer::onClosed(Session& s, uint32_t userId) {
+    auto it = users_.find(userId);
+    if (userId == 0 || it == users_.end() || it->second.sessionId != s.id()) return;
+    User& user = it->second;
+    if (user.state.seat.table != kNoTable) standUp(user);
+    PlayerState gone{{kNoTable, kNoChair}, kStatusGone};
+    users_.erase(it);
+    broadcast(kMainUser, kSubUserStatus, userStatus(userId, gone, 0));
+}
+
+// ---- Tables and seats ----
+
+RoomServer::Verdict RoomServer::onTableRequest(Session& s, User& user) {
+    sendTo(user, kMainTable, kSubTableRange, twoWords(0, static_cast<uint16_t>(tables_.size() - 1)));
+    for (auto& table : tables_) {
+        for (uint16_t c = 0; c < table->chairCount(); ++c) {
+            const Account* account = table->player(c);
+            if (account) sendTo(user, kMainTable, kSubTablePlayer, playerSeat(*account, {table->tableId(), c}));
+        }
+    }
+    sendTo(user, kMainTable, kSubTableFinish, {});
+    s.log("request 300/15 tables -> %zu", tables_.size());
+    return Verdict::Accept;
+}
+
+RoomServer::Verdict RoomServer::onSitDown(Session& s, User& user, Seat wanted) {
+    if (wanted.table >= tables_.size() || wanted.chair >= settings_.chairsPerTable) {
+        refuse(s, kNoSuchSeatText, "no such seat");
+        return Verdict::Accept;
+    }
+    if (user.state.seat.table == wanted.table && user.state.seat.chair == wanted.chair) return Verdict::Accept;
+    if (user.state.status >= kStatusPlaying) {
+        refuse(s, kPlayingText, "playing");
+        return Verdict::Accept;
+    }
+    if (user.state.seat.table != kNoTable) {
+        refuse(s, kAlreadySeatedText, "already seated");
+        return Verdict::Accept;
+    }
+    if (userAt(wanted) != nullptr) {
+        refuse(s, kSeatTakenText, "seat taken");
+        return Verdict::Accept;
+    }
+    seat(user, wanted);
+    s.log("request 300/13 sit down -> table %u chair %u", wanted.table, wanted.chair);
+    return Verdict::Accept;
+}
+
+RoomServer::Verdict RoomServer::onQuickSit(Session& s, User& user) {
+    if (user.state.status >= kStatusPlaying) {
+        refuse(s, kPlayingText, "playing");
+        return Verdict::Accept;
+    }
+    if (user.state.seat.table != kNoTable) {
+        refuse(s, kAlreadySeatedText, "already seated");
+        return Verdict::Accept;
+    }
+    for (auto& table : tables_) {
+        for (uint16_t c = 0; c < table->chairCount(); ++c) {
+            if (table->chair(c) != 0) continue;
+            seat(user, {table->tableId(), c});
+            s.log("request 3/10 quick sit -> table %u chair %u", table->tableId(), c);
+            return Verdict::Accept;
+        }
+    }
+    refuse(s, kRoomFullText, "room full");
+    return Verdict::Accept;
+}
+
+RoomServer::Verdict RoomServer::onStandUp(Session& s, User& user, const StandUp& request) {
+    // A stand-up for a seat the user does not hold changes nothing.
+    if (user.state.seat.table == kNoTable || request.seat.table != user.state.seat.table ||
+        request.seat.chair != user.state.seat.chair)
+        return Verdict::Accept;
+    if (request.force == 0 && user.state.status >= kStatusPlaying) {
+        refuse(s, kPlayingText, "playing");
+        return Verdict::Accept;
+    }
+    standUp(user);
+    s.log("request 3/4 stand up%s", request.force ? " (forced)" : "");
+    return Verdict::Accept;
+}
+
+RoomServer::Verdict RoomServer::onFrame(Session& s, User& user, uint16_t sub, const unsigned char* data, int size) {
+    (void)data;
+    const bool seated = user.state.seat.table != kNoTable;
+    switch (sub) {
+        case kSubGameOption: {
+            if (size != kGameOptionSize) return Verdict::Refuse;
+            if (!seated) return Verdict::Accept;
+            TableSimulation& game = tables_[user.state.seat.table]->simulation();
+            sendTo(user, kMainFrame, kSubGameStatus, gameStatus(game.gameStatus(), false));
+            sendTo(user, kMainFrame, kSubGameScene, game.sceneFor(user.state.seat.chair));
+            user.gameStarted = true;
+            setStatus(user, kStatusPlaying);
+            s.log("request 100/1 game option -> scene");
+            return Verdict::Accept;
+        }
+        case kSubUserReady:
+            if (seated && user.state.status == kStatusSeated) setStatus(user, kStatusReady);
+            return Verdict::Accept;
+        case kSubLookonConfig: return size == kLookonConfigSize ? Verdict::Accept : Verdict::Refuse;
+        default: return Verdict::Accept;
+    }
+}
+
+void RoomServer::refuse(Session& s, const char* message, const char* why) {
+    Bytes record = failure(kRequestRefusedCode, message);
+    s.send(kMainUser, kSubRequestFailure, record.data(), static_cast<int>(record.size()));
+    s.log("request refused: %s", why);
+}
+
+void RoomServer::seat(User& user, Seat where) {
+    tables_[where.table]->chair(where.chair) = user.account.userId;
+    user.state.seat = where;
+    user.state.status = kStatusSeated;
+    user.gameStarted = false;
+    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
+    broadcast(kMainTable, kSubTableEnter, playerSeat(user.account, where));
+    tables_[where.table]->simulation().onPlayerSit(where.chair);
+}
+
+void RoomServer::standUp(User& user) {
+    const Seat was = user.state.seat;
+    tables_[was.table]->chair(was.chair) = 0;
+    user.state.seat = {};
+    user.state.status = kStatusFree;
+    user.gameStarted = false;
+    tables_[was.table]->simulation().onPlayerLeave(was.chair);
+    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
+    broadcast(kMainTable, kSubTableLeave, twoWords(was.table, was.chair));
+}
+
+void RoomServer::setStatus(User& user, uint8_t status) {
+    user.state.status = status;
+    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
+}
+
+RoomServer::User* RoomServer::userAt(Seat where) {
+    uint32_t id = tables_[where.table]->chair(where.chair);
+    auto it = id ? users_.find(id) : users_.end();
+    return it == users_.end() ? nullptr : &it->second;
+}
+
+// ---- Sending and money ----
+
+void RoomServer::sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& payload) {
+    if (auto s = user.session.lock()) s->send(main, sub, payload.data(), static_cast<int>(payload.size()));
+}
+
+void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except) {
+    for (auto& [id, user] : users_)
+        if (id != except) sendTo(user, main, sub, payload);
+}
+
+bool RoomServer::moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
+    auto it = users_.find(userId);
+    if (it == users_.end()) return false;
+    AccountStore& accounts = context_.plaza.accounts();
+    if (!accounts.applyMoney(userId, {gold, diamond, 0}, reason, context_.clock.nowSeconds())) return false;
+    if (auto stored = accounts.findByUserId(userId)) it->second.account = *stored;
+    broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
+    return true;
+}
+
+}  // namespace kelp::server::room

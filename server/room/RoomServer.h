@@ -1,0 +1,87 @@
+// The development server's room server: room logon with the password text the plaza issued
+// (checked on the worker pool), the room's users and tables, sit-down, quick sit and stand-up
+// with the checks a server makes, status and score broadcasts, heartbeats, and the game frame.
+// Each table carries a TableSimulation for its game. Runs on the event loop thread.
+#pragma once
+
+#include "server/host/RoomService.h"
+#include "server/room/RoomWire.h"
+#include "server/room/TableSimulation.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace kelp::server {
+class Session;
+}
+
+namespace kelp::server::room {
+
+struct RoomServerSettings {
+    uint16_t tableCount = 20;
+    uint16_t chairsPerTable = 4;
+    // A heartbeat after this much silence from the server; the client's time-out is 4 s.
+    std::chrono::milliseconds keepAlive{2500};
+    std::vector<CannonLevel> cannonLevels = defaultCannonLevels();
+    // The game of each table (unset: a table without a game, which accepts and ignores records).
+    TableSimulationFactory simulation;
+};
+
+class RoomServer : public RoomService {
+public:
+    RoomServer(RoomContext& context, RoomServerSettings settings);
+    ~RoomServer() override;
+
+    std::unique_ptr<PacketHandler> makeHandler() override;
+    int32_t onlineCount(const plaza::RoomListing& listing) override;
+    void stop() override;
+
+    size_t userCount() const { return users_.size(); }
+
+    // ---- Called by the connections ----
+    using Verdict = PacketHandler::Verdict;
+    Verdict onPacket(Session& s, uint32_t& userId, uint16_t main, uint16_t sub, const unsigned char* data, int size);
+    void onClosed(Session& s, uint32_t userId);
+
+private:
+    struct User {
+        Account account;
+        PlayerState state;
+        std::weak_ptr<Session> session;
+        uint64_t sessionId = 0;
+        bool gameStarted = false;
+    };
+    class Table;
+
+    Verdict onLogon(Session& s, uint32_t& userId, const unsigned char* data, int size);
+    void finishLogon(Session& s, uint32_t& userId, const Account& account);
+    Verdict onTableRequest(Session& s, User& user);
+    Verdict onSitDown(Session& s, User& user, Seat seat);
+    Verdict onQuickSit(Session& s, User& user);
+    Verdict onStandUp(Session& s, User& user, const StandUp& request);
+    Verdict onFrame(Session& s, User& user, uint16_t sub, const unsigned char* data, int size);
+
+    // A refusal the client shows and that ends its session (3/103).
+    void refuse(Session& s, const char* message, const char* why);
+    void seat(User& user, Seat seat);
+    void standUp(User& user);
+    void setStatus(User& user, uint8_t status);
+    void sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& payload);
+    void broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except = 0);
+    User* userAt(Seat seat);
+    bool moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const char* reason);
+
+    RoomContext context_;  // a copy: the caller's lives only while the server starts
+    RoomServerSettings settings_;
+    std::map<uint32_t, User> users_;  // by user id; ordered, so lists come in a stable order
+    std::vector<std::unique_ptr<Table>> tables_;
+    std::shared_ptr<bool> alive_;
+};
+
+// The factory KelpServer uses by default.
+std::unique_ptr<RoomService> makeRoomServer(RoomContext& context);
+
+}  // namespace kelp::server::room

@@ -1,0 +1,54 @@
+// Where a table's game plugs into the room server: one TableSimulation per table, made by a
+// factory, told who sits and leaves, given the table's game records (main 200), and acting on the
+// table through its TableHost (send to a chair or the whole table, pay or charge a player,
+// announce a big win). Everything runs on the event loop thread.
+#pragma once
+
+#include "server/core/PacketHandler.h"
+#include "server/store/Account.h"
+
+#include <asio.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelp::server::room {
+
+class TableHost {
+public:
+    virtual ~TableHost() = default;
+    virtual uint16_t tableId() const = 0;
+    virtual asio::io_context& loop() = 0;
+    // The account of the player on `chair`, or null for an empty chair.
+    virtual const Account* player(uint16_t chair) const = 0;
+    virtual void sendTo(uint16_t chair, uint16_t main, uint16_t sub, const void* data, int size) = 0;
+    virtual void sendToTable(uint16_t main, uint16_t sub, const void* data, int size) = 0;
+    // Moves the player's money (stored with `reason` in the money log) and tells the room the
+    // new score; false when the player is gone or the change would go below zero.
+    virtual bool applyMoney(uint16_t chair, int64_t gold, int64_t diamond, const char* reason) = 0;
+    // Announces a gain to every broadcast subscriber when it is big enough; true when it was.
+    virtual bool announceWin(uint16_t chair, int64_t gold, const std::string& what) = 0;
+};
+
+class TableSimulation {
+public:
+    using Verdict = PacketHandler::Verdict;
+
+    virtual ~TableSimulation() = default;
+    virtual void onPlayerSit(uint16_t /*chair*/) {}
+    virtual void onPlayerLeave(uint16_t /*chair*/) {}
+    // The game status and scene a player gets after sending the game option.
+    virtual uint8_t gameStatus() const { return 0; }
+    virtual std::vector<unsigned char> sceneFor(uint16_t /*chair*/) { return {}; }
+    // A game record (main 200) of the player on `chair`; Refuse closes that player's connection.
+    virtual Verdict onGameRecord(uint16_t /*chair*/, uint16_t /*sub*/, const unsigned char* /*data*/, int /*size*/) {
+        return Verdict::Accept;
+    }
+};
+
+using TableSimulationFactory = std::function<std::unique_ptr<TableSimulation>(TableHost&)>;
+
+}  // namespace kelp::server::room
