@@ -209,11 +209,13 @@ JsonObject roomJson(const RoomInfo& r) {
     return room;
 }
 
-Outcome rooms(const CliOptions&, MissionRunner& runner, JsonObject& json) {
+Outcome rooms(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
     RoomListSink sink;
     KelpRoomInfoMission mission;
     mission.setMissionSink(&sink);
     mission.requestGameServerInfo();
+    // The connection is made inside the request: not alive afterwards means it failed.
+    if (!mission.isAlive()) return failed("cannot connect to the plaza at " + endpoint(o.host, o.port));
     const bool ended = runner.runUntil([&] { return sink.finished || !mission.isAlive(); });
     if (!sink.finished) {
         if (!ended) return failed("the room list did not end within " + std::to_string(runner.timeoutMs()) + " ms");
@@ -263,12 +265,16 @@ Outcome roomServer(const CliOptions& o, MissionRunner& runner, JsonObject& json)
 
 // ---- Refresh ----
 
-Outcome refresh(MissionRunner& runner) {
+Outcome refresh(const CliOptions& o, MissionRunner& runner) {
     bool refreshed = false;
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(&refreshed, kUpdateVipNotify, [&](engine::Ref*) { refreshed = true; });
     KelpUpdateUserInfoMission mission;
     mission.onUpdate();
+    if (!mission.isAlive() && !refreshed) {
+        centre->removeObserver(&refreshed, kUpdateVipNotify);
+        return failed("cannot connect to the plaza at " + endpoint(o.host, o.port));
+    }
     const bool ended = runner.runUntil([&] { return refreshed || !mission.isAlive(); });
     centre->removeObserver(&refreshed, kUpdateVipNotify);
     if (refreshed) return {true, "", 0};
@@ -341,7 +347,7 @@ int runCommand(const CliOptions& o, std::string& out) {
     else if (o.command == "visitor") kind = LogonKind::Visitor;
     else if (o.account.empty() && o.gameId) kind = LogonKind::GameID;
     Outcome logged = logOn(options, runner, kind);
-    if (logged.ok && o.command == "refresh") logged = refresh(runner);
+    if (logged.ok && o.command == "refresh") logged = refresh(options, runner);
     if (logged.ok) json.add("user", userJson());
     return finish(logged);
 }
