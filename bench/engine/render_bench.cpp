@@ -107,9 +107,10 @@ void BM_FillPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPixels)->Unit(benchmark::kMillisecond);
 
-void runFrames(benchmark::State& state, RenderBackend backend, SdlSurface surface) {
+void runFrames(benchmark::State& state, RenderBackend backend, SdlSurface surface, bool gpu = true) {
     RendererOptions options;
     options.surface = surface;
+    options.gpuDrawing = gpu;
     std::unique_ptr<Renderer> renderer = Renderer::create(backend, options);
     if (!renderer) {
         state.SkipWithError("this back end cannot start here");
@@ -128,19 +129,20 @@ void runFrames(benchmark::State& state, RenderBackend backend, SdlSurface surfac
 }
 
 void BM_HeadlessFrame(benchmark::State& state) { runFrames(state, RenderBackend::Headless, SdlSurface::Auto); }
-BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SdlOffscreenFrame(benchmark::State& state) { runFrames(state, RenderBackend::Sdl, SdlSurface::Offscreen); }
-BENCHMARK(BM_SdlOffscreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlOffscreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Argument 1: GPU drawing, 0: the software rasteriser into the window.
 void BM_SdlWindowFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no display (run under xvfb-run for the window path)");
         return;
     }
-    runFrames(state, RenderBackend::Sdl, SdlSurface::Window);
+    runFrames(state, RenderBackend::Sdl, SdlSurface::Window, state.range(0) != 0);
 }
-BENCHMARK(BM_SdlWindowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlWindowFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -36,6 +36,9 @@ struct RendererOptions {
     Color4B clearColor = Color4B::BLACK;
     std::string windowTitle = "Kelp";
     SdlSurface surface = SdlSurface::Auto;
+    // Whether an accelerated SDL window draws frames without clipping on the GPU (false: every
+    // frame through the software rasteriser, e.g. where the GL driver itself runs on the CPU).
+    bool gpuDrawing = true;
 };
 
 class Renderer {

@@ -5,10 +5,31 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace engine {
 
 namespace {
+
+// The SDL texture of an engine texture, made on first use by one renderer. SDL frees a
+// renderer's textures with it, so a handle that outlives its renderer only forgets.
+class SdlTextureHandle : public TextureRendererHandle {
+public:
+    SdlTextureHandle(SDL_Texture* texture, SDL_Renderer* owner, std::shared_ptr<bool> ownerAlive)
+        : texture_(texture), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
+    ~SdlTextureHandle() override {
+        if (*ownerAlive_ && texture_) SDL_DestroyTexture(texture_);
+    }
+    SDL_Texture* texture() const { return texture_; }
+    bool belongsTo(SDL_Renderer* renderer) const { return *ownerAlive_ && owner_ == renderer; }
+
+private:
+    SDL_Texture* texture_;
+    SDL_Renderer* owner_;
+    std::shared_ptr<bool> ownerAlive_;
+};
+
 bool displayReachable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -25,6 +46,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(const RendererOptions& options)
 SdlRenderer::SdlRenderer(const RendererOptions& options) : Renderer(options) {}
 
 SdlRenderer::~SdlRenderer() {
+    *alive_ = false;
+    pending_.clear();
     if (texture_) SDL_DestroyTexture(texture_);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -45,16 +68,28 @@ bool SdlRenderer::startVideo(SdlSurface surface) {
             return false;
         }
     }
-    // No display: SDL's own offscreen path.
+    // No display: SDL's own offscreen path. The driver hint is put back afterwards so that a later
+    // window in this process is not sent offscreen too.
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string previous = hint ? hint : "";
+    auto restoreHint = [&] {
+        if (previous.empty()) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        } else {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, previous.c_str());
+        }
+    };
     // The dummy driver first: it needs no EGL, the offscreen driver loads one.
     for (const char* driver : {"dummy", "offscreen"}) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            restoreHint();
             videoStarted_ = true;
             offscreen_ = true;
             return true;
         }
     }
+    restoreHint();
     logError("renderer: SDL video cannot start (%s)", SDL_GetError());
     return false;
 }
@@ -77,8 +112,10 @@ bool SdlRenderer::start(const RendererOptions& options) {
     if (!makeStreamingTexture()) return false;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
-        logInfo("renderer: SDL %s, video driver %s, renderer %s, %dx%d", offscreen_ ? "offscreen" : "window",
-                SDL_GetCurrentVideoDriver(), info.name, frameWidth_, frameHeight_);
+        gpu_ = options.gpuDrawing && !offscreen_ && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        logInfo("renderer: SDL %s, video driver %s, renderer %s (%s drawing), %dx%d",
+                offscreen_ ? "offscreen" : "window", SDL_GetCurrentVideoDriver(), info.name, gpu_ ? "GPU" : "CPU",
+                frameWidth_, frameHeight_);
     }
     return true;
 }
@@ -101,17 +138,104 @@ void SdlRenderer::setFrameSize(int width, int height) {
 }
 
 void SdlRenderer::submit(DrawList& list) {
+    pending_.swap(list);
+    // SDL's renderer has no stencil: clipped frames are made on the CPU.
+    lastOnGpu_ = gpu_ && !pending_.hasClipping();
+    if (lastOnGpu_) {
+        drawOnGpu(pending_);
+        imageStale_ = true;
+        return;
+    }
     image_.width = frameWidth_;
     image_.height = frameHeight_;
-    rasterizer_.render(list, image_, designSize_, clearColor_);
+    rasterizer_.render(pending_, image_, designSize_, clearColor_);
+    imageStale_ = false;
     if (texture_) SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), frameWidth_ * 4);
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    if (texture_) SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
 }
 
 void SdlRenderer::present() {
-    if (!sdlRenderer_ || !texture_) return;
+    if (sdlRenderer_) SDL_RenderPresent(sdlRenderer_);
+}
+
+const Image& SdlRenderer::frame() {
+    if (imageStale_) {
+        image_.width = frameWidth_;
+        image_.height = frameHeight_;
+        rasterizer_.render(pending_, image_, designSize_, clearColor_);
+        imageStale_ = false;
+    }
+    return image_;
+}
+
+Image SdlRenderer::readWindowPixels() const {
+    Image out;
+    out.width = frameWidth_;
+    out.height = frameHeight_;
+    out.rgba.resize(static_cast<std::size_t>(frameWidth_) * frameHeight_ * 4);
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), frameWidth_ * 4) != 0) {
+        return Image();
+    }
+    return out;
+}
+
+SDL_Texture* SdlRenderer::gpuTexture(Texture2D* texture) {
+    if (!texture || texture->getImage().empty()) return nullptr;
+    auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getRendererHandle());
+    if (handle && handle->belongsTo(sdlRenderer_)) return handle->texture();
+    const Image& image = texture->getImage();
+    SDL_Texture* made = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                                          image.height);
+    if (!made) return nullptr;
+    SDL_UpdateTexture(made, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    texture->setRendererHandle(std::make_unique<SdlTextureHandle>(made, sdlRenderer_, alive_));
+    return made;
+}
+
+void SdlRenderer::drawOnGpu(const DrawList& list) {
+    SDL_SetRenderDrawColor(sdlRenderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(sdlRenderer_);
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(sdlRenderer_);
+    float sx = frameWidth_ / designSize_.width, sy = frameHeight_ / designSize_.height;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    const std::vector<DrawVertex>& all = list.vertices();
+    for (const DrawCommand& command : list.commands()) {
+        if (command.type != DrawCommandType::Quads && command.type != DrawCommandType::Triangles) continue;
+        SDL_Texture* texture = gpuTexture(command.texture);
+        float tw = 1, th = 1;
+        if (texture) {
+            tw = command.texture->getContentSize().width;
+            th = command.texture->getContentSize().height;
+            SDL_SetTextureBlendMode(texture,
+                                    command.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        }
+        vertices.clear();
+        indices.clear();
+        for (uint32_t i = 0; i < command.vertexCount; ++i) {
+            const DrawVertex& v = all[command.firstVertex + i];
+            SDL_Vertex out;
+            out.position = {v.position.x * sx, (designSize_.height - v.position.y) * sy};
+            out.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+            out.tex_coord = {v.texCoord.x / tw, v.texCoord.y / th};
+            vertices.push_back(out);
+        }
+        if (command.type == DrawCommandType::Quads) {
+            for (uint32_t q = 0; q + 4 <= command.vertexCount; q += 4) {
+                int b = static_cast<int>(q);
+                indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+        }
+        if (!texture) {
+            SDL_SetRenderDrawBlendMode(sdlRenderer_,
+                                       command.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(sdlRenderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    }
 }
 
 }  // namespace engine

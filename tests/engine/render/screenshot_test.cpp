@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace engine;
@@ -22,7 +23,7 @@ namespace {
 
 class ScreenshotTest : public RenderFixture {
 protected:
-    void buildScene() {
+    void buildScene(bool withClip = true) {
         scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)));
 
         Texture2D* white = addTexture(solidImage(100, 100, {255, 255, 255, 255}), "white");
@@ -42,6 +43,7 @@ protected:
         label->setPosition(800, 200);
         scene->addChild(label);
 
+        if (!withClip) return;
         Sprite* stencil = Sprite::createWithTexture(white);
         stencil->setScale(0.5f);  // 50 × 50 around the clipping node's origin
         ClippingNode* clip = ClippingNode::create(stencil);
@@ -163,4 +165,37 @@ TEST_F(ScreenshotTest, BatchesConsecutivePicturesOfOneSheet) {
     renderer->drawScene(scene);
     EXPECT_EQ(renderer->getLastFrameStats().quads, 5u);
     EXPECT_EQ(renderer->getLastFrameStats().batches, 3u) << "sheet ×3, other, sheet";
+}
+
+TEST_F(ScreenshotTest, SdlWindowPathDrawsTheSceneOnTheGpu) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to try the window path)";
+    RendererOptions options;
+    options.surface = SdlSurface::Window;
+    std::unique_ptr<Renderer> window = Renderer::create(RenderBackend::Sdl, options);
+    ASSERT_TRUE(window);
+    auto* sdl = static_cast<SdlRenderer*>(window.get());
+    buildScene(false);
+    sdl->drawScene(scene);
+    if (!sdl->lastFrameOnGpu()) GTEST_SKIP() << "no accelerated SDL renderer here";
+    Image drawn = sdl->readWindowPixels();
+    ASSERT_FALSE(drawn.empty());
+    const Image& software = sdl->frame();
+    int differing = 0;
+    for (std::size_t i = 0; i < drawn.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(drawn.rgba[i + c] - software.rgba[i + c]) > 8) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    // Edges and the anti-aliased glyphs may round differently; the pictures must agree.
+    EXPECT_LT(differing, static_cast<int>(drawn.rgba.size() / 4 / 100));
+    sdl->present();
+    // A clipped frame goes through the CPU.
+    buildScene(true);
+    sdl->drawScene(scene);
+    EXPECT_FALSE(sdl->lastFrameOnGpu());
+    checkProbes(*sdl);
 }
