@@ -1,0 +1,46 @@
+// The `kelp` program's command line: the options every launch understands (server address, data
+// folder, window or headless, screenshot, platform user, autoplay, run limits, fast ticking, the
+// engine demo), parsed into ShellOptions. Both "--name value" and "--name=value" are accepted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelp::shell {
+
+struct ServerAddress {
+    std::string host;
+    uint16_t port = 0;
+};
+
+struct ShellOptions {
+    std::optional<ServerAddress> server;  // none: the development server inside the process
+    std::string dataDir;                  // empty: $XDG_DATA_HOME/kelp
+    bool headless = false;
+    std::string screenshot;               // a PNG of the last frame written at exit; empty for none
+    std::string user;                     // the platform account id of the desktop login stand-in
+    bool autoplay = false;
+    std::optional<double> seconds;        // run this long, then exit 0 (game time with --fast)
+    std::optional<uint64_t> frames;       // run this many frames, then exit 0
+    bool fast = false;                    // tick frame after frame without waiting for real time
+    bool demo = false;                    // the engine demo instead of the game
+    bool help = false;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    ShellOptions options;
+    std::string error;  // what was wrong, when not ok
+};
+
+// The arguments after the program name.
+CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+// "HOST:PORT" or "[IPv6]:PORT"; false for anything else (an empty host, a port outside 1..65535).
+bool parseServerAddress(const std::string& text, ServerAddress& out);
+// The text printed by --help.
+std::string usageText();
+
+}  // namespace kelp::shell
