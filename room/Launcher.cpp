@@ -53,9 +53,11 @@ Launcher::~Launcher() {
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
     if (addressSource_) addressSource_->setSink(nullptr);
     addressSource_.reset();
+    // The launcher's counted reference to the session goes with it.
     if (IServerItem* session = IServerItem::get(); session && session == session_) {
         session->SetServerItemSink(nullptr);
         session->SetTableSink(nullptr);
+        IServerItem::destory();
     }
     if (loadingScene_) loadingScene_->release();
 }
