@@ -1,0 +1,116 @@
+// Feeds one arbitrary answer to the read handler of a plaza mission, the way the socket engine
+// hands it over, in a buffer of exactly the payload's size: every reader must stay inside it, and
+// whatever the record, what reaches the profile and the sinks stays well formed (terminated texts,
+// four share values).
+//
+// Input: [mission][main low][main high][sub low][sub high][payload…]. The missions are never
+// connected, so their stop() calls do nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/CGlobalUserInfo.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "plaza/KelpBroadcastMission.h"
+#include "plaza/KelpFreeGoldMission.h"
+#include "plaza/KelpGameServerMission.h"
+#include "plaza/KelpLoadBalancerMission.h"
+#include "plaza/KelpLoginMission.h"
+#include "plaza/KelpReqVisitorPwMission.h"
+#include "plaza/KelpReviewMission.h"
+#include "plaza/KelpRoomInfoMission.h"
+#include "plaza/KelpUpdateUserInfoMission.h"
+
+namespace {
+
+void checkTerminated(const char* field, std::size_t size) {
+    if (memchr(field, 0, size) == nullptr) std::abort();
+}
+
+void checkProfile() {
+    const tagGlobalUserData& u = *CGlobalUserInfo::GetInstance()->GetGlobalUserData();
+    checkTerminated(u.szAccounts, sizeof u.szAccounts);
+    checkTerminated(u.szNickName, sizeof u.szNickName);
+    checkTerminated(u.szPassword, sizeof u.szPassword);
+    checkTerminated(u.szExtraText, sizeof u.szExtraText);
+    checkTerminated(u.szUserText, sizeof u.szUserText);
+}
+
+void touch(const char* text) {
+    if (text == nullptr) std::abort();
+    volatile std::size_t length = std::strlen(text);
+    (void)length;
+}
+
+struct Sinks : IKelpBalancerMissionSink, IKelpLoginMissionSink, IKelpReqVisitorPwMissionSink,
+               IKelpRoomInfoMissionSink, IKelpGameServerMissionSink, IKelpFreeGoldMissionSink,
+               IKelpReviewMissionSink, IKelpBroadcastMissionSink {
+    void onBalancerResult(const char* address, int) override { touch(address); }
+    void onReconnect() override {}
+    void onGPLoginSuccess() override {}
+    void onGPLoginComplete() override {}
+    void onGPLoginFailure(int, const char* message) override { touch(message); }
+    void onGPError(int) override {}
+    void onReqResult() override {}
+    void onRoomInfoFished() override {}
+    void onAddrPortCallBack(const char* address, int, int) override { touch(address); }
+    void onReqShut() override {}
+    void onGetShareInfoRes(int, const int* values) override {
+        volatile int sum = values[0] + values[1] + values[2] + values[3];
+        (void)sum;
+    }
+    void onEvaluateReward() override {}
+    void onBroadcastCallBack(int, int, int, const char* text) override { touch(text); }
+};
+
+struct Missions {
+    Sinks sinks;
+    KelpLoadBalancerMission balancer{"127.0.0.1", 1};
+    KelpLoginMission login{"127.0.0.1", 1};
+    KelpReqVisitorPwMission visitorPassword{"127.0.0.1", 1};
+    KelpUpdateUserInfoMission refresh{"127.0.0.1", 1};
+    KelpRoomInfoMission rooms{"127.0.0.1", 1};
+    KelpGameServerMission gameServer{"127.0.0.1", 1};
+    KelpFreeGoldMission freeGold{"127.0.0.1", 1};
+    KelpReviewMission review{"127.0.0.1", 1};
+    KelpBroadcastMission broadcast{"127.0.0.1", 1};
+
+    Missions() {
+        balancer.setIBalancerSink(&sinks);
+        login.setMissionSink(&sinks);
+        visitorPassword.setMissionSink(&sinks);
+        rooms.setMissionSink(&sinks);
+        gameServer.setMissionSink(&sinks);
+        freeGold.setMissionSink(&sinks);
+        review.setMissionSink(&sinks);
+        broadcast.setMissionSink(&sinks);
+    }
+    CSocketMission* pick(unsigned which) {
+        CSocketMission* all[] = {&balancer, &login, &visitorPassword, &refresh, &rooms,
+                                 &gameServer, &freeGold, &review, &broadcast};
+        return all[which % 9];
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Missions* missions = [] {
+        engine::setMinimumLogLevel(engine::LogLevel::Error);
+        return new Missions();
+    }();
+    if (size < 5) return 0;
+    const int main = data[1] | (data[2] << 8);
+    const int sub = data[3] | (data[4] << 8);
+    const int payloadSize = static_cast<int>(size - 5 > 16376 ? 16376 : size - 5);
+    std::unique_ptr<unsigned char[]> payload(new unsigned char[payloadSize > 0 ? payloadSize : 1]);
+    if (payloadSize > 0) std::memcpy(payload.get(), data + 5, static_cast<std::size_t>(payloadSize));
+    missions->pick(data[0])->onEventTCPSocketRead(main, sub, payload.get(), payloadSize);
+    checkProfile();
+    engine::AutoreleasePool::current().clear();
+    return 0;
+}
