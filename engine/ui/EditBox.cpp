@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/Utf8Text.h"
 
 namespace engine {
@@ -20,6 +21,23 @@ EditBox* EditBox::create(const Size& size) {
     EditBox* box = createAutoreleased<EditBox>();
     if (box) box->setContentSize(size);
     return box;
+}
+
+EditBox* EditBox::create(const Size& size, const std::string& background, PictureSource source) {
+    EditBox* box = create(size);
+    if (box) box->setBackground(background, source);
+    return box;
+}
+
+void EditBox::setBackground(const std::string& name, PictureSource source) {
+    if (background_) removeChild(background_);
+    background_ = nullptr;
+    if (name.empty()) return;
+    background_ = source == PictureSource::SpriteFrame ? Scale9Sprite::createWithSpriteFrameName(name)
+                                                       : Scale9Sprite::create(name);
+    background_->setAnchorPoint({0, 0});
+    background_->setPreferredSize(getContentSize());
+    addChild(background_, -1);
 }
 
 bool EditBox::init() {
@@ -39,6 +57,7 @@ Node* EditBox::getCaret() const { return caret_; }
 
 void EditBox::setContentSize(const Size& size) {
     Widget::setContentSize(size);
+    if (background_) background_->setPreferredSize(size);
     refreshDisplay();
 }
 
@@ -70,7 +89,7 @@ void EditBox::refreshDisplay() {
 
 EditBox::~EditBox() {
     TextInput::releaseFocus(this);
-    if (outsideListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(outsideListener_);
+    if (outsideListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(outsideListener_.get());
 }
 
 // ---------------------------------------------------------------- settings
@@ -156,8 +175,8 @@ void EditBox::onExit() {
 void EditBox::watchOutsideTouches(bool watch) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (!watch) {
-        if (outsideListener_) dispatcher->removeEventListener(outsideListener_);
-        outsideListener_ = nullptr;
+        if (outsideListener_) dispatcher->removeEventListener(outsideListener_.get());
+        outsideListener_.reset();
         return;
     }
     if (outsideListener_) return;
@@ -166,7 +185,7 @@ void EditBox::watchOutsideTouches(bool watch) {
         if (!hitTest(touch->getLocation())) endEditing();
         return false;  // only watches: the touch goes on to whatever is there
     };
-    dispatcher->addEventListenerWithFixedPriority(outsideListener_, kOutsideTouchPriority);
+    dispatcher->addEventListenerWithFixedPriority(outsideListener_.get(), kOutsideTouchPriority);
 }
 
 bool EditBox::accepts(std::string_view c) const {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/events/EventListener.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/Widget.h"
 
@@ -15,9 +17,9 @@
 namespace engine {
 
 class EditBox;
-class EventListenerTouchOneByOne;
 class Label;
 class LayerColor;
+class Scale9Sprite;
 
 class EditBoxDelegate {
 public:
@@ -55,6 +57,9 @@ public:
     static constexpr float kCaretBlink = 0.5f;
 
     static EditBox* create(const Size& size);
+    // With a background stretched to the size (nine-slice).
+    static EditBox* create(const Size& size, const std::string& background,
+                           PictureSource source = PictureSource::SpriteFrame);
     bool init() override;
     ~EditBox() override;
 
@@ -107,6 +112,10 @@ public:
     void setContentSize(const Size& size) override;
     void onExit() override;
 
+    // A nine-slice picture behind the text, stretched to the field; an empty name removes it.
+    void setBackground(const std::string& name, PictureSource source = PictureSource::SpriteFrame);
+    Scale9Sprite* getBackground() const { return background_; }
+
     // The label showing the text or the placeholder, and the caret shown while editing.
     Label* getTextLabel() const { return label_; }
     Node* getCaret() const;
@@ -134,8 +143,9 @@ private:
     Color3B placeholderColor_ = Color3B::GRAY;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
-    EventListenerTouchOneByOne* outsideListener_ = nullptr;  // while editing; the dispatcher holds it
-    Label* label_ = nullptr;  // children
+    RefPtr<EventListenerTouchOneByOne> outsideListener_;  // while editing
+    Scale9Sprite* background_ = nullptr;  // children
+    Label* label_ = nullptr;
     LayerColor* caret_ = nullptr;
 };
 

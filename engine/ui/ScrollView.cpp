@@ -51,7 +51,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     listener_->onTouchMoved = [this](Touch* touch, Event*) { moveTrack(touch); };
     listener_->onTouchEnded = [this](Touch* touch, Event*) { endTrack(touch, false, true); };
     listener_->onTouchCancelled = [this](Touch* touch, Event*) { endTrack(touch, true, true); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
     return true;
 }
 

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "engine/events/Touch.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -109,7 +109,7 @@ private:
     bool isOutOfBounds() const;
 
     Node* container_ = nullptr;  // a child
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    RefPtr<EventListenerTouchOneByOne> listener_;
     ScrollViewDelegate* delegate_ = nullptr;
     Direction direction_ = Direction::Vertical;
     bool bounceable_ = true;

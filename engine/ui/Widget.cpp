@@ -22,7 +22,7 @@ bool Widget::init() {
     listener_->onTouchMoved = [this](Touch* touch, Event*) { listenerMoved(touch); };
     listener_->onTouchEnded = [this](Touch* touch, Event*) { listenerEnded(touch, false); };
     listener_->onTouchCancelled = [this](Touch* touch, Event*) { listenerEnded(touch, true); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
     return true;
 }
 

@@ -6,13 +6,13 @@
 // as a drag; the widget then reports a cancel and forgets the touch.
 #pragma once
 
+#include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class Event;
 class ScrollView;
 
@@ -79,7 +79,7 @@ private:
     void listenerEnded(Touch* touch, bool cancelled);
     ScrollView* scrollParent() const;
 
-    EventListenerTouchOneByOne* listener_ = nullptr;  // the dispatcher holds it
+    RefPtr<EventListenerTouchOneByOne> listener_;  // kept even when the dispatcher lets go (a reset)
     bool enabled_ = true;
     bool touchEnabled_ = false;
     bool highlighted_ = false;

@@ -1,5 +1,8 @@
 #include "engine/ui/EditBox.h"
 
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+
 #include "tests/engine/ui/UiTestSupport.h"
 
 #include <string>
@@ -80,10 +83,20 @@ TEST_F(EditBoxTest, ShowsPlaceholderOrMaskedPassword) {
     box->setPlaceHolder("输入桌号");
     EXPECT_EQ(box->getDisplayedText(), "输入桌号");
     EXPECT_TRUE(box->isShowingPlaceholder());
+    box->setPlaceholderFontColor(Color3B(80, 80, 80));
+    EXPECT_EQ(box->getTextLabel()->getString(), "输入桌号");
+    EXPECT_EQ(box->getTextLabel()->getColor(), Color3B(80, 80, 80));
     box->setInputFlag(EditBoxInputFlag::Password);
     box->setText("pw密码");
     EXPECT_EQ(box->getDisplayedText(), "****");
+    EXPECT_EQ(box->getTextLabel()->getString(), "****");
+    EXPECT_EQ(box->getTextLabel()->getColor(), Color3B::WHITE);
     EXPECT_EQ(box->getText(), "pw密码");
+
+    addFrame("table_input.png", 60, 30);
+    EditBox* framed = EditBox::create({264, 35}, "table_input.png");
+    ASSERT_NE(framed->getBackground(), nullptr);
+    EXPECT_EQ(framed->getBackground()->getPreferredSize(), Size(264, 35));
 }
 
 TEST_F(EditBoxTest, EditingEndsWhenSomethingElseTakesOver) {
