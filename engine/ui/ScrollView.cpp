@@ -152,8 +152,22 @@ bool ScrollView::beginTrack(Touch* touch) {
     lastMove_ = touch->getLocation();
     dragging_ = false;
     velocity_ = {};
+    dragSamples_.clear();
     stopScrolling();
     return true;
+}
+
+Vec2 ScrollView::releaseSpeed() const {
+    // The content's travel over the last few frames with moves; none: the touch stood still.
+    const uint64_t now = Director::getInstance()->getTotalFrames();
+    for (const DragSample& sample : dragSamples_) {
+        if (sample.frame + kSpeedFrames < now) continue;
+        const uint64_t frames = std::max<uint64_t>(1, now - sample.frame);
+        const double seconds = static_cast<double>(frames) * Director::getInstance()->getAnimationInterval();
+        const Vec2 travel = getContentOffset() - sample.offset;
+        return {static_cast<float>(travel.x / seconds), static_cast<float>(travel.y / seconds)};
+    }
+    return {};
 }
 
 bool ScrollView::moveTrack(Touch* touch) {
@@ -170,8 +184,13 @@ bool ScrollView::moveTrack(Touch* touch) {
     // The move in the container's parent space (this view's space).
     const AffineTransform toNode = getWorldToNodeTransform();
     Vec2 delta = alongDirection(toNode.applyToVector(touch->getDelta()));
-    const double interval = Director::getInstance()->getAnimationInterval();
-    velocity_ = {static_cast<float>(delta.x / interval), static_cast<float>(delta.y / interval)};
+    // Where the content was when this frame's first move came, for the speed at release. A mouse
+    // sends many small moves a frame; whole frames give the speed however they are split.
+    const uint64_t frame = Director::getInstance()->getTotalFrames();
+    if (dragSamples_.empty() || dragSamples_.back().frame != frame) {
+        dragSamples_.push_back({frame, getContentOffset()});
+        if (dragSamples_.size() > kSpeedFrames + 1) dragSamples_.pop_front();
+    }
     Vec2 next = getContentOffset() + delta;
     if (!bounceable_) {
         next = clampOffset(next);
@@ -190,6 +209,7 @@ void ScrollView::endTrack(Touch* touch, bool cancelled, bool own) {
     const bool dragged = dragging_;
     dragging_ = false;
     if (dragged) {
+        velocity_ = releaseSpeed();
         if (isOutOfBounds()) {
             startRelocating(clampOffset(getContentOffset()), kRelocateDuration);
         } else if (!cancelled && std::hypot(velocity_.x, velocity_.y) >= kMinimumSlideSpeed) {

@@ -9,6 +9,9 @@
 #include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
 
+#include <cstdint>
+#include <deque>
+
 namespace engine {
 
 class ScrollView;
@@ -106,6 +109,7 @@ private:
     void startRelocating(const Vec2& target, float duration);
     void setMotion(Motion motion);
     Vec2 alongDirection(const Vec2& v) const;
+    Vec2 releaseSpeed() const;
     bool isOutOfBounds() const;
 
     Node* container_ = nullptr;  // a child
@@ -119,7 +123,13 @@ private:
     RefPtr<Touch> lastTouch_;
     Vec2 lastMove_;
     bool dragging_ = false;
-    Vec2 velocity_;  // points per second, from the last move
+    Vec2 velocity_;  // points per second, of a slide
+    struct DragSample {
+        uint64_t frame;
+        Vec2 offset;
+    };
+    static constexpr uint64_t kSpeedFrames = 4;  // the speed at release is taken over this many frames
+    std::deque<DragSample> dragSamples_;
 
     Motion motion_ = Motion::None;
     Vec2 relocateFrom_, relocateTo_;
