@@ -167,7 +167,7 @@ void Launcher::onInterConnect() {
     closeHandled_ = false;
     engine::Director::getInstance()->getScheduler()->unschedule(kRetryTimerKey, this);
     if (!addressSource_) {
-        addressSource_ = hooks_.makeAddressSource ? hooks_.makeAddressSource() : std::make_unique<RoomAddressMission>();
+        addressSource_ = hooks_.makeAddressSource ? hooks_.makeAddressSource() : std::make_unique<GameServerAddressSource>();
         addressSource_->setSink(this);
     }
     addressSource_->onConnectToServer(type_, value_);
@@ -225,7 +225,7 @@ void Launcher::OnGRLogonFailure(long, const std::string& message) { OnGFServerCl
 
 void Launcher::OnGRLogonFinish() {
     if (session_ == nullptr) return;
-    if (quick_ || type_ != GAME_TYPE_FISH) {
+    if (quick_ || type_ != GAME_TYPE_FISHING) {
         if (loadingSceneRunning()) loadingScene_->setProgress(1.0f);
         onQuickSitDown();
         return;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "room/GameType.h"
+#include "plaza/GameType.h"
 #include "room/IServerItem.h"
 #include "room/LoadingSceneBase.h"
 #include "room/RoomAddressSource.h"
@@ -26,7 +26,7 @@ struct LauncherHooks {
     std::function<LoadingSceneBase*()> makeLoadingScene;
     // The game's kernel sink (default: none, so a seated player's game reports "kernel sink had not set").
     std::function<IClientKernelSink*()> kernelSink;
-    // The room-address request (default: RoomAddressMission on the plaza of IPConfig).
+    // The room-address request (default: the plaza's game-server mission, on the plaza of IPConfig).
     std::function<std::unique_ptr<RoomAddressSource>()> makeAddressSource;
     // After the last sprite sheet: the cached animations, then the fish paths (default: the paths
     // from "path/").
@@ -36,7 +36,7 @@ struct LauncherHooks {
     std::function<void(const std::string& text, std::function<void()> confirm)> connectErrorPrompt;
 };
 
-class Launcher : public engine::Ref, public IServerItemSink, public IRoomAddressSink {
+class Launcher : public engine::Ref, public IServerItemSink, public IKelpGameServerMissionSink {
 public:
     static Launcher* getInstance();
     // Drops the singleton (tests); the next getInstance() makes a fresh one.
@@ -53,7 +53,7 @@ public:
     // Unloads the game's sheets and textures.
     void intermit();
 
-    // ---- IRoomAddressSink ----
+    // ---- IKelpGameServerMissionSink ----
     void onAddrPortCallBack(const char* address, int port, int serverId) override;
     void onReqShut() override;
 
@@ -92,7 +92,7 @@ private:
     static std::string imageFileOf(const std::string& name);
 
     LauncherHooks hooks_;
-    GAME_TYPE type_ = GAME_TYPE_FISH;
+    GAME_TYPE type_ = GAME_TYPE_FISHING;
     int value_ = 0;
     bool quick_ = false;
     std::vector<std::string> resources_;

@@ -1,48 +1,23 @@
 // Where the launcher gets a room's server address: the plaza's game-server request (3/8 → 3/9).
-// RoomAddressSource is the seam; RoomAddressMission is the mission on the plaza connection that
-// the launcher uses unless another source is installed.
+// RoomAddressSource is the seam (tests put a stand-in there); GameServerAddressSource is the
+// plaza mission behind it, on the plaza of IPConfig.
 #pragma once
 
-#include "net/CSocketMission.h"
-#include "room/GameType.h"
-
-#include <string>
-
-class IRoomAddressSink {
-public:
-    virtual ~IRoomAddressSink() = default;
-    // The room's server and its id (0: the room is closed).
-    virtual void onAddrPortCallBack(const char* address, int port, int serverId) = 0;
-    // The request could not reach the plaza.
-    virtual void onReqShut() = 0;
-};
+#include "plaza/GameType.h"
+#include "plaza/KelpGameServerMission.h"
 
 class RoomAddressSource {
 public:
     virtual ~RoomAddressSource() = default;
-    virtual void setSink(IRoomAddressSink* sink) = 0;
+    virtual void setSink(IKelpGameServerMissionSink* sink) = 0;
     virtual void onConnectToServer(GAME_TYPE type, int roomId) = 0;
 };
 
-// The plaza mission: sends game type, room id and the user id, reads the address answer, stops.
-// A failed connect (1025) reaches the sink as onReqShut, at once and again when the shut follows.
-class RoomAddressMission : public CSocketMission, public RoomAddressSource {
+class GameServerAddressSource : public RoomAddressSource {
 public:
-    RoomAddressMission();  // the plaza of IPConfig
-    RoomAddressMission(const std::string& address, int port);
-    ~RoomAddressMission() override;
-
-    void setSink(IRoomAddressSink* sink) override { sink_ = sink; }
-    void onConnectToServer(GAME_TYPE type, int roomId) override;
-
-    void onEventTCPSocketLink() override;
-    void onEventTCPSocketShut() override;
-    void onEventTCPSocketError(int code) override;
-    bool onEventTCPSocketRead(int main, int sub, void* data, int size) override;
+    void setSink(IKelpGameServerMissionSink* sink) override { mission_.setMissionSink(sink); }
+    void onConnectToServer(GAME_TYPE type, int roomId) override { mission_.onConnectToServer(type, roomId); }
 
 private:
-    IRoomAddressSink* sink_ = nullptr;
-    int gameType_ = GAME_TYPE_FISH;
-    int roomId_ = 0;
-    int errorCode_ = -1;
+    KelpGameServerMission mission_;
 };

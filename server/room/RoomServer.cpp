@@ -140,8 +140,8 @@ RoomServer::Verdict RoomServer::onPacket(Session& s, uint32_t& userId, uint16_t 
             break;
         case kMainFrame: return onFrame(s, user, sub, data, size);
         case kMainGame: {
-            // Game records belong to the table's game once the player's game has started.
-            if (user.state.seat.table == kNoTable || !user.gameStarted) return Verdict::Accept;
+            // Game records belong to the game of the player's table.
+            if (user.state.seat.table == kNoTable) return Verdict::Accept;
             return tables_[user.state.seat.table]->simulation().onGameRecord(user.state.seat.chair, sub, data, size);
         }
     }
@@ -294,7 +294,6 @@ RoomServer::Verdict RoomServer::onFrame(Session& s, User& user, uint16_t sub, co
             TableSimulation& game = tables_[user.state.seat.table]->simulation();
             sendTo(user, kMainFrame, kSubGameStatus, gameStatus(game.gameStatus(), false));
             sendTo(user, kMainFrame, kSubGameScene, game.sceneFor(user.state.seat.chair));
-            user.gameStarted = true;
             setStatus(user, kStatusPlaying);
             s.log("request 100/1 game option -> scene");
             return Verdict::Accept;
@@ -317,7 +316,6 @@ void RoomServer::seat(User& user, Seat where) {
     tables_[where.table]->chair(where.chair) = user.account.userId;
     user.state.seat = where;
     user.state.status = kStatusSeated;
-    user.gameStarted = false;
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
     broadcast(kMainTable, kSubTableEnter, playerSeat(user.account, where));
     tables_[where.table]->simulation().onPlayerSit(where.chair);
@@ -328,7 +326,6 @@ void RoomServer::standUp(User& user) {
     tables_[was.table]->chair(was.chair) = 0;
     user.state.seat = {};
     user.state.status = kStatusFree;
-    user.gameStarted = false;
     tables_[was.table]->simulation().onPlayerLeave(was.chair);
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
     broadcast(kMainTable, kSubTableLeave, twoWords(was.table, was.chair));

@@ -52,7 +52,6 @@ private:
         PlayerState state;
         std::weak_ptr<Session> session;
         uint64_t sessionId = 0;
-        bool gameStarted = false;
     };
     class Table;
 

@@ -1,6 +1,6 @@
 // The client kernel behind a seated local user: seat mapping, the frame records and the users of
 // the table.
-#include "RoomTestSupport.h"
+#include "SessionFixture.h"
 #include "net/codec/PacketAide.h"
 
 using namespace roomtest;

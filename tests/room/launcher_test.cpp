@@ -1,7 +1,7 @@
 // The launcher with stand-ins for the loading scene's parent (the director), the address request
 // and the room session's engine: loading once per process, the three address attempts 3 s apart,
 // seating by table panel or quick seat, and where a closed room leads.
-#include "RoomTestSupport.h"
+#include "SessionFixture.h"
 #include "app/MTData.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/events/NotificationCenter.h"
@@ -13,9 +13,9 @@ using namespace roomtest;
 namespace {
 
 struct FakeAddressSource : RoomAddressSource {
-    IRoomAddressSink* sink = nullptr;
+    IKelpGameServerMissionSink* sink = nullptr;
     std::vector<std::pair<int, int>> requests;
-    void setSink(IRoomAddressSink* s) override { sink = s; }
+    void setSink(IKelpGameServerMissionSink* s) override { sink = s; }
     void onConnectToServer(GAME_TYPE type, int roomId) override { requests.push_back({type, roomId}); }
 };
 
@@ -79,7 +79,7 @@ protected:
 }  // namespace
 
 TEST_F(LauncherTest, TheAddressIsAskedThreeTimesThreeSecondsApart) {
-    enter(GAME_TYPE_FISH, 2, false);
+    enter(GAME_TYPE_FISHING, 2, false);
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->requests, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(DF::shared()->gameType, 1u);
@@ -102,7 +102,7 @@ TEST_F(LauncherTest, TheAddressIsAskedThreeTimesThreeSecondsApart) {
 }
 
 TEST_F(LauncherTest, AClosedMissionAfterTheAddressCausesNoRetry) {
-    enter(GAME_TYPE_FISH, 0, false);
+    enter(GAME_TYPE_FISHING, 0, false);
     answer();
     address->sink->onReqShut();
     tick(4.0f);
@@ -111,7 +111,7 @@ TEST_F(LauncherTest, AClosedMissionAfterTheAddressCausesNoRetry) {
 }
 
 TEST_F(LauncherTest, FishingRoomsShowTheTablesAndOthersSitAtOnce) {
-    enter(GAME_TYPE_FISH, 0, false);
+    enter(GAME_TYPE_FISHING, 0, false);
     answer();
     EXPECT_TRUE(launcher()->loadingScene()->isTableShown());
     EXPECT_EQ(engine->count(300, 15), 1);
@@ -133,14 +133,14 @@ TEST_F(LauncherTest, FishingRoomsShowTheTablesAndOthersSitAtOnce) {
 }
 
 TEST_F(LauncherTest, ASecondEntrySkipsLoadingAndStartsAtFullProgress) {
-    enter(GAME_TYPE_FISH, 0, false);
+    enter(GAME_TYPE_FISHING, 0, false);
     EXPECT_TRUE(launcher()->resourcesLoaded());
     EXPECT_EQ(pathLoads, 1);
     answer();
     IServerItem::get()->IntermitConnect(true);
 
     LoadingSceneBase* first = launcher()->loadingScene();
-    enter(GAME_TYPE_FISH, 1, false);
+    enter(GAME_TYPE_FISHING, 1, false);
     EXPECT_NE(launcher()->loadingScene(), first);
     EXPECT_EQ(pathLoads, 1);
     EXPECT_FLOAT_EQ(launcher()->loadingScene()->getProgress(), 1.0f);
@@ -154,7 +154,7 @@ TEST_F(LauncherTest, AClosedRoomLeadsByTheIntermitCode) {
     } cases[] = {{0, "TO_HALL_NOTIFY "}, {1, "TO_LOGON_NOTIFY "}, {7, nullptr}};
     for (const auto& c : cases) {
         posted.clear();
-        enter(GAME_TYPE_FISH, 0, false);
+        enter(GAME_TYPE_FISHING, 0, false);
         answer();
         DF::shared()->intermitCode = c.code;
         engine->peerClose();
@@ -169,7 +169,7 @@ TEST_F(LauncherTest, AClosedRoomLeadsByTheIntermitCode) {
 
 TEST_F(LauncherTest, IntermitCodeTwoEntersTheSameRoomAgain) {
     game.setupResult = true;
-    enter(GAME_TYPE_FISH, 3, false);
+    enter(GAME_TYPE_FISHING, 3, false);
     answer();
     launcher()->onSitDown(5, 1);
     status(kMe, 5, 1, US_SIT);
@@ -188,14 +188,14 @@ TEST_F(LauncherTest, IntermitCodeTwoEntersTheSameRoomAgain) {
 }
 
 TEST_F(LauncherTest, AHeartbeatTimeOutWhileLoadingShowsTheBackPrompt) {
-    enter(GAME_TYPE_FISH, 0, false);
+    enter(GAME_TYPE_FISHING, 0, false);
     answer();
     session->onEventTCPSocketError(1024);
     EXPECT_EQ(launcher()->loadingScene()->backTipCount(), 1);
 }
 
 TEST_F(LauncherTest, LogonFailureLeadsToTheHallWithTheMessage) {
-    enter(GAME_TYPE_FISH, 0, false);
+    enter(GAME_TYPE_FISHING, 0, false);
     address->sink->onAddrPortCallBack("127.0.0.1", 9000, 200);
     engine = FakeEngine::last;
     ASSERT_TRUE(engine->deliver(1, 101, room::writeFailure(3, "验证失败")));

@@ -1,6 +1,6 @@
 // The room session on a stand-in engine: connecting, cutting, seat requests, the score rule, the
 // seat tracking that creates the kernel or ends the session, and the heartbeat time-out.
-#include "RoomTestSupport.h"
+#include "SessionFixture.h"
 
 using namespace roomtest;
 
