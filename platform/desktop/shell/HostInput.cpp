@@ -75,8 +75,7 @@ HostInput::Outcome HostInput::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:  // hiding alone (another workspace) is no background
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:

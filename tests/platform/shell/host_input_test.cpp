@@ -149,7 +149,8 @@ TEST_F(HostInputTest, MinimisingSendsTheApplicationToTheBackground) {
     std::vector<std::string> life;
     HostInput input = makeInput({[&] { life.push_back("background"); }, [&] { life.push_back("foreground"); }});
     input.handle(window(SDL_WINDOWEVENT_MINIMIZED));
-    input.handle(window(SDL_WINDOWEVENT_HIDDEN));  // still away: no second notice
+    input.handle(window(SDL_WINDOWEVENT_MINIMIZED));  // still away: no second notice
+    input.handle(window(SDL_WINDOWEVENT_HIDDEN));
     EXPECT_TRUE(input.inBackground());
     input.handle(window(SDL_WINDOWEVENT_RESTORED));
     input.handle(window(SDL_WINDOWEVENT_SHOWN));
