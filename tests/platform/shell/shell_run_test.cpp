@@ -4,6 +4,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,54 @@ TEST_F(ShellRun, ASignalEndsTheLoop) {
         [](float) { Shell::requestStop(SIGTERM); }, &running, 0.1f, 0, 0.0f, false, "stop");
     EXPECT_EQ(runWith(options, &running), 128 + SIGTERM);
     EXPECT_GE(running->framesRun(), 4u);
+}
+
+// The window loop with SDL's dummy video driver: events queued before a frame reach the scene in
+// that frame, and closing the window ends the run.
+TEST_F(ShellRun, InAWindowTheMouseReachesTheScene) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // never a real window, display or not
+    ShellOptions options;
+    options.fast = true;
+    options.frames = 4;
+    Shell windowed(options);
+    ASSERT_TRUE(windowed.open());
+    int clicks = 0;
+    ShellCallbacks callbacks;
+    callbacks.start = [&] {
+        engine::Scene* scene = engine::Scene::create();
+        engine::Widget* button = engine::Widget::create();
+        button->setTouchEnabled(true);
+        button->setContentSize({100, 100});
+        button->setPosition(200, 620);  // window pixels (150..250, 50..150)
+        button->addClickEventListener([&](engine::Ref*) { ++clicks; });
+        scene->addChild(button);
+        engine::Director::getInstance()->runWithScene(scene);
+        // A click once the scene is on screen (it enters during the first frame).
+        scene->scheduleOnce([](float) {
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                SDL_Event e{};
+                e.type = type;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = 200;
+                e.button.y = 100;
+                SDL_PushEvent(&e);
+            }
+        }, 0.0f, "click");
+    };
+    EXPECT_EQ(windowed.run(callbacks), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(windowed.framesRun(), 4u);
+
+    options.frames = 100;
+    Shell closing(options);
+    ASSERT_TRUE(closing.open());
+    callbacks.start = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
+    EXPECT_EQ(closing.run(callbacks), 0);
+    EXPECT_EQ(closing.framesRun(), 0u);
 }
 
 }  // namespace
