@@ -61,6 +61,7 @@ public:
     // frame of the request, wherever in the frame that call sits). When the frame loop gives its
     // own frame counter, a request is delivered on the first call of a later frame.
     void setFrameCounter(std::function<uint64_t()> counter);
+    bool hasFrameCounter() const { return static_cast<bool>(frameCounter_); }
 
     ~TextureCache();
 

@@ -98,10 +98,8 @@ void Director::tick(float dt) {
 // Finished asynchronous texture loads reach their callers at the start of a frame, on this thread.
 void Director::deliverTextureLoads() {
     TextureCache* textures = TextureCache::getInstance();
-    if (wiredTextureCache_ != textures) {
-        wiredTextureCache_ = textures;
-        textures->setFrameCounter([this] { return totalFrames_; });
-    }
+    // A new cache (after destroyInstance) counts this director's frames too.
+    if (!textures->hasFrameCounter()) textures->setFrameCounter([this] { return totalFrames_; });
     textures->processAsyncCompletions();
 }
 

@@ -97,8 +97,6 @@ private:
     uint64_t totalFrames_ = 0;
     float deltaTime_ = 0;
     int64_t lastFrameMillis_ = -1;
-    // The texture cache whose asynchronous loads count this director's frames.
-    const void* wiredTextureCache_ = nullptr;
 
     Size designSize_{kDesignWidth, kDesignHeight};
     Size frameSize_{kDesignWidth, kDesignHeight};
