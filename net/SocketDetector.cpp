@@ -86,7 +86,9 @@ void SocketDetector::run() {
         if (!watched_.empty()) {
             const int64_t current = now();
             for (auto it = watched_.begin(); it != watched_.end();) {
-                const int64_t elapsed = current - it->lastActive;
+                // Both times are the clock's low 32 bits: their difference is taken modulo 2^32, so a
+                // wrap between a sign of life and this pass does not hide the silence.
+                const int64_t elapsed = static_cast<uint32_t>(current - it->lastActive);
                 if (elapsed >= it->timeOutMs) {
                     engine::logWarn("socket TimeOut id = %d,time=%lld....", it->descriptor,
                                     static_cast<long long>(elapsed));

@@ -108,6 +108,24 @@ TEST_F(DetectorTest, UpdateAndRemovalActOnTheFirstEntryOfADescriptor) {
     EXPECT_EQ(detector->watchedCount(), 0u);
 }
 
+TEST_F(DetectorTest, SilenceAcrossAWrapOfTheClockIsStillReported) {
+    // The clock's low 32 bits wrap 4096 ms after the entry is made; the silence goes on past its limit.
+    SocketDetector* detector = SocketDetector::getInstance();
+    detectData entry;
+    entry.descriptor = -79;  // no real socket: the report goes nowhere
+    entry.timeOutMs = 4000;
+    entry.lastActive = SocketDetector::now();
+    detector->push(entry);
+
+    clock.advanceMillis(3999);
+    settle();
+    EXPECT_EQ(detector->watchedCount(), 1u);
+    clock.advanceMillis(1001);
+    settle();
+    EXPECT_EQ(detector->watchedCount(), 0u) << "5000 ms of silence across the wrap must time out";
+    detector->pop(-79);
+}
+
 TEST(CoTimer, MeasuresOnTheEngineClock) {
     engine::ManualClock clock(1'700'000'000.5, 0xFFFFFFF0LL);
     engine::ScopedClock scoped(clock);
