@@ -208,6 +208,9 @@ void CSocket::onSocketData(void* data, int size) {
 void CSocket::onBeginHeartBeat() {
     if (owner) owner->onHeartBeat();
     if (!isAlive()) return;
+    // One entry per connection: signs of life refresh only the first entry of a descriptor, so a
+    // second one would never be refreshed and would time out a live connection.
+    if (watched) SocketDetector::getInstance()->pop(descriptor);
     detectData entry;
     entry.descriptor = descriptor;
     entry.lastActive = SocketDetector::now();

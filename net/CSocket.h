@@ -33,7 +33,8 @@ public:
     void onSocketError(int code);
     void onSocketData(void* data, int size);
 
-    // Heartbeat detection: sends one heartbeat through the owner and starts watching this socket.
+    // Heartbeat detection: sends one heartbeat through the owner and starts watching this socket
+    // (again: a socket already watched has its entry replaced, never doubled).
     void onBeginHeartBeat();
     // A sign of life for the detector (heartbeats and main-200 packets); nothing when not watched.
     void markAlive();

@@ -69,6 +69,35 @@ TEST_F(DetectorTest, SilenceOfTheTimeOutIsReportedExactlyOnce) {
     EXPECT_EQ(SocketDetector::getInstance()->watchedCount(), 0u);
 }
 
+TEST_F(DetectorTest, WatchingAgainKeepsOneEntryThatSignsOfLifeRefresh) {
+    // The room session starts the heartbeat more than once on one connection (table list, game set-up).
+    Peer peer;
+    RecordingSink sink;
+    CSocketEngine engine;
+    engine.setSocketEngineSink(&sink);
+    ASSERT_TRUE(engine.connect("127.0.0.1", peer.port()));
+    PeerConnection conn = peer.accept();
+    engine.setDetectable(true);
+    engine.setTimeOut(4000);
+    engine.onBeginHeartBeat();
+    engine.onBeginHeartBeat();
+    EXPECT_EQ(conn.readPacket().main, 400);
+    EXPECT_EQ(conn.readPacket().main, 400);
+    EXPECT_EQ(SocketDetector::getInstance()->watchedCount(), 1u);
+
+    clock.advanceMillis(3000);
+    conn.send(packet(400, 1));
+    ASSERT_TRUE(pumpUntil([&] { return !conn.nothingPending(); }));
+    EXPECT_EQ(conn.readPacket().main, 400);
+    clock.advanceMillis(3000);
+    settle();
+    EXPECT_TRUE(sink.errors.empty()) << "a live connection must not time out";
+
+    clock.advanceMillis(1000);
+    ASSERT_TRUE(pumpUntil([&] { return !sink.errors.empty(); }));
+    EXPECT_EQ(sink.errors, std::vector<int>{1024});
+}
+
 TEST_F(DetectorTest, DisconnectStopsWatching) {
     Peer peer;
     RecordingSink sink;
