@@ -1,12 +1,14 @@
-// The `kelp` program: the game on the desktop. It reads the command line, opens the window (or
-// runs headless) and drives the frame loop. Until the game's start-up is wired in, every launch
-// runs the engine demo; `--demo` keeps asking for it afterwards.
+// The `kelp` program: the game on the desktop. It reads the command line, prepares the data
+// folder, the resources and the server to play against, opens the window (or runs headless) and
+// drives the frame loop. `--demo` runs the engine demo instead of the game.
 #include "engine/scene/Director.h"
+#include "platform/desktop/game/GameStartup.h"
 #include "platform/desktop/shell/CommandLine.h"
 #include "platform/desktop/shell/DemoScene.h"
 #include "platform/desktop/shell/Shell.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     using namespace kelp::shell;
@@ -19,10 +21,22 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+
+    kelp::GameStartup game(parsed.options);
+    ShellCallbacks callbacks;
+    if (parsed.options.demo) {
+        callbacks.start = [] { engine::Director::getInstance()->runWithScene(createDemoScene()); };
+    } else {
+        std::string error;
+        if (!game.prepare(&error)) {
+            std::fprintf(stderr, "kelp: %s\n", error.c_str());
+            return 1;
+        }
+        callbacks = game.callbacks();
+    }
+
     Shell shell(parsed.options);
     if (!shell.open()) return 1;
-    ShellCallbacks callbacks;
-    callbacks.start = [] { engine::Director::getInstance()->runWithScene(createDemoScene()); };
     const int status = shell.run(callbacks);
     engine::Director::getInstance()->reset();  // the scenes leave the screen before the process ends
     return status;
