@@ -1,7 +1,9 @@
 // The `kelp` program: the game on the desktop. It reads the command line, prepares the data
 // folder, the resources and the server to play against, opens the window (or runs headless) and
-// drives the frame loop. `--demo` runs the engine demo instead of the game.
+// drives the frame loop. `--demo` runs the engine demo instead of the game and prints its node
+// tree at the end.
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "platform/desktop/game/GameStartup.h"
 #include "platform/desktop/shell/CommandLine.h"
 #include "platform/desktop/shell/DemoScene.h"
@@ -26,6 +28,13 @@ int main(int argc, char** argv) {
     ShellCallbacks callbacks;
     if (parsed.options.demo) {
         callbacks.start = [] { engine::Director::getInstance()->runWithScene(createDemoScene()); };
+        callbacks.finish = [] {
+            engine::Director* director = engine::Director::getInstance();
+            if (engine::Scene* scene = director->getRunningScene()) {
+                std::printf("after %llu frames:\n%s", static_cast<unsigned long long>(director->getTotalFrames()),
+                            scene->describeTree().c_str());
+            }
+        };
     } else {
         std::string error;
         if (!game.prepare(&error)) {

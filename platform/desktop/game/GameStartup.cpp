@@ -1,11 +1,13 @@
 #include "platform/desktop/game/GameStartup.h"
 
 #include "app/AppDelegate.h"
+#include "app/FrontEnd.h"
 #include "app/IPConfig.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "kelp/BuildSettings.h"
 #include "platform/desktop/device/DesktopHost.h"
+#include "platform/desktop/shell/DemoScene.h"
 #include "server/host/KelpServer.h"
 
 #include <filesystem>
@@ -80,6 +82,8 @@ shell::ShellCallbacks GameStartup::callbacks() {
     shell::ShellCallbacks callbacks;
     callbacks.start = [this] {
         installDesktopHost();
+        // Until the logon screen exists, the engine demo stands in as the first scene.
+        setLogonSceneFactory([] { return shell::createDemoScene(); });
         app_ = std::make_unique<AppDelegate>();
         app_->applicationDidFinishLaunching();
     };

@@ -1,5 +1,7 @@
 #include "platform/desktop/shell/DemoScene.h"
 
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -121,12 +123,51 @@ public:
         addChild(table_);
         table_->reloadData();
 
+        addSwimmingLife();
+
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyPressed = [this](KeyCode key, Event*) {
             if (key == KeyCode::Escape) show("back key");
         };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
         return true;
+    }
+
+    // Actions and timers at work: a fish crossing the sea for ever, a blinking marker, a coin every
+    // 0.5 s that hops, flies to the corner fading and removes itself, and a line in the log each second.
+    void addSwimmingLife() {
+        Layer* fishLayer = Layer::create();
+        addChild(fishLayer, -5, std::string("FishLayer"));
+        LayerColor* fish = LayerColor::create(Color4B(250, 140, 40, 255), 90, 36);
+        fish->setPosition(-90, 590);
+        fishLayer->addChild(fish, 0, 10);
+        fish->runAction(RepeatForever::create(
+            Sequence::create(MoveTo::create(6.0f, {1280, 590}), Place::create({-90, 590}))));
+
+        LayerColor* marker = LayerColor::create(Color4B(245, 254, 0, 255), 12, 12);
+        marker->setPosition(1240, 670);
+        addChild(marker, 5, 100);
+        marker->runAction(RepeatForever::create(Blink::create(2.0f, 4)));
+
+        Layer* coinLayer = Layer::create();
+        addChild(coinLayer, 6, std::string("FishCoinLayer"));
+        coinLayer->schedule(
+            [coinLayer](float) {
+                LayerColor* coin = LayerColor::create(Color4B(255, 210, 40, 255), 18, 18);
+                coin->setPosition(560, 560);
+                coinLayer->addChild(coin, 2);
+                coin->runAction(Sequence::create(MoveBy::create(0.2f, {0, 60}), MoveBy::create(0.2f, {0, -60}),
+                                                 Spawn::create(MoveTo::create(0.5f, {20, 20}), FadeOut::create(0.5f)),
+                                                 RemoveSelf::create()));
+            },
+            0.5f, "coin");
+        schedule(
+            [coinLayer](float) {
+                logInfo("demo second %llu: %zu coins flying",
+                        static_cast<unsigned long long>(Director::getInstance()->getTotalFrames() / 40),
+                        coinLayer->getChildrenCount());
+            },
+            1.0f, "second");
     }
 
     ~DemoScene() override {
