@@ -50,7 +50,8 @@ std::vector<NameUse> scanSource(const std::string& text, const std::string& file
         std::string where = file + ":" + std::to_string(number);
         for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
             std::string name = (*it)[1];
-            if (name.empty() || name[0] == '%') continue;
+            // A bare extension (a name + ".png" built at run time) names no picture of its own.
+            if (name.empty() || name[0] == '%' || name[0] == '.') continue;
             if (endsWith(name, ".png") || endsWith(name, ".jpg")) uses.push_back({name, NameKind::Picture, where});
             else if (endsWith(name, ".plist") && (name.rfind("ui/", 0) == 0 || name.rfind("animations/", 0) == 0))
                 uses.push_back({name, NameKind::Sheet, where});

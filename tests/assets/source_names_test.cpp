@@ -14,6 +14,7 @@ TEST(SourceNames, FindsPicturesFramesSheetsSoundsAndAnimations) {
         auto* a = AnimationCache::getInstance()->getAnimation("turntable");
         snprintf(name, sizeof name, "face_%d.png", id);
         saveToFile("%ld.png");                                  // a screenshot, not an asset
+        return name + (jpeg ? ".jpg" : ".png");                  // an extension, not a name
         // "commented_out.png" is not a use
         /* "block_comment.png" neither */
         log("strings.plist");                                   // not a sheet
