@@ -155,6 +155,11 @@ void Scheduler::runTimer(Timer& t, double dt) {
         t.elapsed -= t.delay;
         t.useDelay = false;
         fire(t.delay);
+        if (t.interval <= 0) {
+            // An every-frame timer fires once in the frame that ends its delay, not twice.
+            t.elapsed = 0;
+            return;
+        }
     }
     if (t.interval <= 0) {
         // Every frame: once, with the time since the last firing.
@@ -174,6 +179,10 @@ void Scheduler::runTimer(Timer& t, double dt) {
 
 void Scheduler::update(float dtFloat) {
     double dt = intendedSeconds(dtFloat);
+    // Timers scheduled from here on (by queued functions, updates, actions or other timers) start
+    // with the next frame, so that their first interval is a whole one.
+    updating_ = true;  // no compaction until the end: timerEnd stays an index into timers_
+    const std::size_t timerEnd = timers_.size();
     {
         std::lock_guard<std::mutex> lock(mainThreadMutex_);
         mainThreadRunning_.swap(mainThreadQueue_);
@@ -181,13 +190,11 @@ void Scheduler::update(float dtFloat) {
     for (auto& function : mainThreadRunning_) function();
     mainThreadRunning_.clear();
 
-    updating_ = true;
     for (std::size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry& u = *updates_[i];
         if (u.removed || u.entry->paused) continue;
         u.callback(static_cast<float>(dt));
     }
-    const std::size_t timerEnd = timers_.size();  // timers added from here on start next frame
     for (std::size_t i = 0; i < timerEnd; ++i) {
         Timer& t = *timers_[i];
         if (t.removed || t.entry->paused) continue;

@@ -139,3 +139,32 @@ TEST(Scheduler, FunctionsQueuedFromOtherThreadsRunOnTheNextUpdate) {
     t.ticks(1);
     EXPECT_EQ(ran, 1);
 }
+
+TEST(Scheduler, TimersMadeDuringAFrameStartWithTheNext) {
+    // A 0.5 s timer made on tick 1 fires on tick 21, whichever part of the frame made it.
+    for (const char* maker : {"update", "queued", "timer"}) {
+        Ticker t;
+        int tick = 0, firedAt = 0;
+        auto makeTimer = [&] { t.scheduler.scheduleOnce([&](float) { firedAt = tick; }, &owner, 0.5f, false, "once"); };
+        const std::string which = maker;
+        if (which == "update")
+            t.scheduler.scheduleUpdate(&owner, 0, false, [&](float) { if (tick == 1) makeTimer(); });
+        else if (which == "timer")
+            t.scheduler.scheduleOnce([&](float) { makeTimer(); }, &owner, 0.0f, false, "maker");
+        for (tick = 1; tick <= 40; ++tick) {
+            if (which == "queued" && tick == 1) t.scheduler.performInMainThread(makeTimer);
+            t.scheduler.update(kFrame);
+        }
+        EXPECT_EQ(firedAt, 21) << maker;
+    }
+}
+
+TEST(Scheduler, AnEveryFrameTimerAfterADelayFiresOncePerFrame) {
+    Ticker t;
+    std::vector<int> firedAt;
+    int tick = 0;
+    t.scheduler.schedule([&](float) { firedAt.push_back(tick); }, &owner, 0.0f, Scheduler::kRepeatForever, 0.5f, false,
+                         "frames");
+    for (tick = 1; tick <= 22; ++tick) t.scheduler.update(kFrame);
+    EXPECT_EQ(firedAt, (std::vector<int>{20, 21, 22}));
+}
