@@ -139,10 +139,12 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     updating_ = true;
     const std::size_t elementCount = elements_.size();  // targets that get actions now start next frame
+    // Actions that a call-back runs on a node further down the list wait for the next frame too.
+    for (std::size_t e = 0; e < elementCount; ++e) elements_[e]->stepLimit = elements_[e]->actions.size();
     for (std::size_t e = 0; e < elementCount; ++e) {
         Element* element = elements_[e];
         if (element->removed || element->paused) continue;
-        const std::size_t actionCount = element->actions.size();
+        const std::size_t actionCount = element->stepLimit;
         for (std::size_t i = 0; i < actionCount && !element->removed; ++i) {
             Action* action = element->actions[i];
             if (!action) continue;

@@ -1,7 +1,8 @@
 // The action manager runs every action of every node once per frame, in the order the nodes got
 // their first action and, per node, in the order the actions were run. It retains each action and
 // its target while the action runs. Actions and nodes may be stopped or removed from inside any
-// action (a call-back that removes its own node is the usual case).
+// action (a call-back that removes its own node is the usual case). An action run during a frame
+// takes its first step in the next one, whichever node it runs on.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,7 @@ private:
         std::vector<Action*> actions;  // null: removed, released at compaction
         bool paused = false;
         bool removed = false;
+        std::size_t stepLimit = 0;  // during update: how many actions this frame steps (those run before it)
     };
 
     Element* find(const Node* target) const;

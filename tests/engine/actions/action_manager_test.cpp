@@ -145,3 +145,29 @@ TEST_F(ActionManagement, BlinkTogglesAndRestoresVisibility) {
     node->stopAllActions();
     EXPECT_TRUE(node->isVisible());
 }
+
+TEST_F(ActionManagement, AnActionRunFromACallbackTakesItsFirstStepNextFrame) {
+    // A 0.5 s move run on tick 1 from another node's call-back ends on tick 21, whether its node
+    // already has actions before or after the caller's, or none.
+    for (const char* target : {"earlier", "later", "fresh"}) {
+        Node* earlier = Node::create();
+        Node* caller = Node::create();
+        Node* later = Node::create();
+        Node* fresh = Node::create();
+        for (Node* n : {earlier, caller, later, fresh}) scene->addChild(n);
+        earlier->runAction(DelayTime::create(10));
+        caller->runAction(DelayTime::create(10));
+        later->runAction(DelayTime::create(10));
+        const std::string which = target;
+        Node* mover = which == "earlier" ? earlier : which == "later" ? later : fresh;
+        auto* move = MoveBy::create(0.5f, {100, 0});
+        caller->runAction(CallFunc::create([&] { mover->runAction(move); }));
+        int tick = 1;
+        for (; tick <= 40; ++tick) {
+            director->tick(enginetest::kFrame);
+            if (mover->getPositionX() == 100) break;
+        }
+        EXPECT_EQ(tick, 21) << target;
+        for (Node* n : {earlier, caller, later, fresh}) n->removeFromParent();
+    }
+}
