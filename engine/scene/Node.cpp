@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cxxabi.h>
@@ -281,7 +282,13 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    const float det = toWorld.a * toWorld.d - toWorld.b * toWorld.c;
+    // A node squeezed to nothing (a panel waiting at scale 0) has no inside: no touch may land in it.
+    if (det == 0 || !std::isfinite(det)) return {-FLT_MAX, -FLT_MAX};
+    return toWorld.inverted().apply(worldPoint);
+}
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 

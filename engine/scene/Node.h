@@ -126,6 +126,8 @@ public:
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+    // A node squeezed to nothing (scale 0 on itself or an ancestor) has no node space: every world
+    // point maps far outside its content box, so hit tests miss it.
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The same, measured from the anchor point instead of the bottom-left corner.

@@ -98,3 +98,21 @@ TEST_F(NodeGeometry, VisibilityInTree) {
     EXPECT_TRUE(child->isVisible());
     EXPECT_FALSE(child->isVisibleInTree());
 }
+
+TEST_F(NodeGeometry, ANodeSqueezedToNothingContainsNoPoint) {
+    // A panel waiting at scale 0 holds a button in its bottom-left corner: no world point may
+    // land inside the button (an identity fallback would put (10, 10) in it).
+    Node* panel = Node::create();
+    panel->setPosition(640, 360);
+    Node* button = Node::create();
+    button->setContentSize({100, 100});
+    panel->addChild(button);
+    const Rect inside(0, 0, 100, 100);
+    for (Vec2 scale : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 0)}) {
+        panel->setScale(scale.x, scale.y);
+        for (Vec2 p : {Vec2(10, 10), Vec2(640, 360), Vec2(690, 410)})
+            EXPECT_FALSE(inside.containsPoint(button->convertToNodeSpace(p))) << scale.x << "," << scale.y;
+    }
+    panel->setScale(1);
+    EXPECT_TRUE(inside.containsPoint(button->convertToNodeSpace({690, 410})));
+}
