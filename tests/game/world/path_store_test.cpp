@@ -127,3 +127,51 @@ TEST(Formations, OrbitsTurnOnceThenLeaveAlongTheirHeading) {
 
 }  // namespace
 }  // namespace kelp
+
+namespace kelp {
+namespace {
+
+TEST(Formations, EachBlockOfTheRingSetsStartsWhereItsTableRowSays) {
+    PathSet two, three;
+    AppendFormation2(two);
+    AppendFormation3(three);
+    ASSERT_EQ(two.size(), 205u);
+    ASSERT_EQ(three.size(), 182u);
+    struct Line {
+        size_t index;
+        SPoint from, to;
+    };
+    // The first path of every block of formation 2: ring point 0 (centre + radius on the x axis)
+    // or the centre itself, swimming right to its row's end.
+    const Line lines[] = {
+        {0, {0, 370}, {1880, 370}},      {100, {-300, 370}, {1480, 370}}, {101, {-90, 480}, {1480, 480}},
+        {121, {-190, 480}, {1480, 480}}, {122, {-90, 260}, {1480, 260}},  {142, {-190, 260}, {1480, 260}},
+        {143, {-310, 480}, {1480, 480}}, {163, {-410, 480}, {1480, 480}}, {164, {-310, 260}, {1480, 260}},
+        {184, {-410, 260}, {1480, 260}}, {185, {-200, 370}, {1480, 370}},
+    };
+    for (const Line& l : lines) {
+        const MovePoints& path = *two[l.index];
+        EXPECT_EQ(path.points.front().position, l.from) << l.index;
+        EXPECT_NEAR(path.points.back().position.x, l.to.x, 1e-3) << l.index;
+        EXPECT_NEAR(path.points.back().position.y, l.to.y, 1e-3) << l.index;
+    }
+    struct Orbit {
+        size_t index;
+        SPoint start;
+        float secondFishAngle;  // −(360 / n): fish 1 of the ring starts that far round
+    };
+    const Orbit orbits[] = {
+        {0, {1057, 370}, -12},   {30, {1007, 370}, -14.4f}, {55, {957, 370}, -18},   {75, {907, 370}, -24},
+        {90, {617, 370}, -12},   {120, {567, 370}, -14.4f}, {145, {517, 370}, -18},  {165, {467, 370}, -24},
+        {180, {317, 370}, 0},    {181, {757, 370}, 0},
+    };
+    for (const Orbit& o : orbits) {
+        EXPECT_EQ(three[o.index]->points.front().position, o.start) << o.index;
+        if (o.secondFishAngle != 0) {
+            EXPECT_FLOAT_EQ(three[o.index + 1]->points.front().angle, o.secondFishAngle) << o.index;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelp
