@@ -60,7 +60,10 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 }
 
 bool SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture, const std::string& textureFileName) {
-    if (isSpriteFramesWithFileLoaded(plist)) return true;
+    if (auto loaded = loadedSheets_.find(plist); loaded != loadedSheets_.end()) {
+        ++loaded->second;
+        return true;
+    }
 
     FileUtils& files = *FileUtils::getInstance();
     if (!files.isFileExist(plist)) {
@@ -93,11 +96,13 @@ bool SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture, co
         frames_[entry.name] = Entry{frame, plist};
         for (const auto& alias : entry.aliases) frames_[alias] = Entry{frame, plist};
     }
-    loadedSheets_.insert(plist);
+    loadedSheets_[plist] = 1;
     return true;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    // Another holder of the sheet (the new screen that replaces ours) keeps its frames.
+    if (auto loaded = loadedSheets_.find(plist); loaded != loadedSheets_.end() && --loaded->second > 0) return;
     for (auto it = frames_.begin(); it != frames_.end();) {
         if (it->second.sheet == plist) {
             it = frames_.erase(it);

@@ -1,9 +1,10 @@
 // SpriteFrameCache: every sprite frame by name, filled from sprite-sheet property lists. Screens
-// add their sheets when built and remove them by file when destroyed. Main thread only.
+// add their sheets when built and remove them by file when destroyed; a sheet stays until every
+// add has been matched by a removal, because a new screen is built (and adds its sheets) before
+// the screen it replaces is destroyed. Main thread only.
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,15 @@ public:
 
     // Adds the frames of a sheet. The texture is the one given, else the file the sheet's metadata
     // names (beside the sheet), else the sheet's name with ".png" for ".plist"; it is loaded
-    // through the texture cache. A sheet already added is not read again until it is removed.
+    // through the texture cache. A sheet already added is not read again; the add is counted.
     // False (with a log line) when the sheet or its texture cannot be read.
     bool addSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
-    // Removes the frames that this sheet added (a name another sheet has since taken stays).
+    // Takes back one add of the sheet; the last one removes the frames that this sheet added (a
+    // name another sheet has since taken stays).
     void removeSpriteFramesFromFile(const std::string& plist);
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -48,7 +50,7 @@ private:
     bool addSheet(const std::string& plist, Texture2D* texture, const std::string& textureFileName);
 
     std::map<std::string, Entry> frames_;
-    std::set<std::string> loadedSheets_;
+    std::map<std::string, int> loadedSheets_;  // sheet → adds not yet removed
 };
 
 }  // namespace engine

@@ -186,3 +186,21 @@ TEST(SpriteSheetTextTest, ParsesPackerBraceTexts) {
 }
 
 }  // namespace
+
+TEST_F(SpriteFrameCacheTest, ASheetStaysUntilEveryAddIsTakenBack) {
+    // A new hall is built (and adds its sheet) before the hall it replaces is destroyed (and
+    // removes it): the new one must keep its frames.
+    writePlist("sheets/fish.plist", sheetInFormat(2));
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sheets/fish.plist"));  // the old screen
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sheets/fish.plist"));  // the new one
+    cache().removeSpriteFramesFromFile("sheets/fish.plist");             // the old one goes
+    EXPECT_TRUE(cache().isSpriteFramesWithFileLoaded("sheets/fish.plist"));
+    EXPECT_NE(cache().getSpriteFrameByName("fish_01.png"), nullptr);
+    cache().removeSpriteFramesFromFile("sheets/fish.plist");
+    EXPECT_FALSE(cache().isSpriteFramesWithFileLoaded("sheets/fish.plist"));
+    EXPECT_EQ(cache().getSpriteFrameCount(), 0u);
+    cache().removeSpriteFramesFromFile("sheets/fish.plist");  // one removal too many changes nothing
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sheets/fish.plist"));
+    cache().removeSpriteFramesFromFile("sheets/fish.plist");
+    EXPECT_EQ(cache().getSpriteFrameCount(), 0u);
+}
