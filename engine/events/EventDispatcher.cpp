@@ -270,6 +270,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     const auto phase = event->getPhase();
     for (Touch* touch : event->getTouches()) {
         const int id = touch->getId();
+        if (phase == EventTouch::Phase::Began) {
+            // A finger that comes down again under an old id ends whatever claim that id still
+            // had (its end was lost while delivery was off, during a scene transition).
+            for (EventListener* base : ordered) std::erase(static_cast<EventListenerTouchOneByOne*>(base)->claimed_, id);
+        }
         for (EventListener* base : ordered) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             if (!isAvailable(l)) {

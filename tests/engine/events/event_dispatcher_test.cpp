@@ -176,6 +176,27 @@ TEST_F(TouchRouting, NothingIsDeliveredWhileDisabled) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(TouchRouting, ATouchWhoseEndWasLostDuringATransitionLeavesNoClaim) {
+    // The fixed-priority listener claims finger 0; its lift comes while delivery is off (a scene
+    // fade). When finger 0 comes down again and the listener declines it, it hears nothing more.
+    auto* l = listen(nullptr, "f", true, false);
+    dispatcher()->addEventListenerWithFixedPriority(l, 5);
+    dispatcher()->handleTouchBegan(0, {10, 10});
+    dispatcher()->setEnabled(false);
+    dispatcher()->handleTouchEnded(0, {10, 10});
+    dispatcher()->setEnabled(true);
+    l->onTouchBegan = [this](Touch*, Event*) {
+        calls.push_back("f.began");
+        return false;
+    };
+    calls.clear();
+    dispatcher()->handleTouchBegan(0, {20, 20});
+    dispatcher()->handleTouchMoved(0, {30, 30});
+    dispatcher()->handleTouchEnded(0, {30, 30});
+    EXPECT_EQ(calls, (std::vector<std::string>{"f.began"}));
+    EXPECT_FALSE(l->hasClaimed(0));
+}
+
 using KeysAndCustomEvents = DirectorFixture;
 
 TEST_F(KeysAndCustomEvents, BackKeysReachKeyboardListenersInOrder) {
