@@ -59,6 +59,10 @@ void Sequence::update(float t) { advanceTo(t * duration_); }
 
 void Sequence::advanceTo(double time) {
     const int count = static_cast<int>(actions_.size());
+    if (count == 0) {
+        current_ = 0;  // made of nothing (say, an animation that does not exist): done at once
+        return;
+    }
     while (target_ && current_ < count) {
         if (current_ < 0) {
             current_ = 0;

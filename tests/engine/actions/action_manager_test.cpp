@@ -171,3 +171,15 @@ TEST_F(ActionManagement, AnActionRunFromACallbackTakesItsFirstStepNextFrame) {
         for (Node* n : {earlier, caller, later, fresh}) n->removeFromParent();
     }
 }
+
+TEST_F(ActionManagement, ASequenceOfNothingEndsAtOnce) {
+    // The animation does not exist, so Animate gives no action: the sequence holds nothing.
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* empty = Sequence::create(static_cast<FiniteTimeAction*>(nullptr));
+    node->runAction(empty);
+    node->runAction(RepeatForever::create(Sequence::create(std::vector<FiniteTimeAction*>{})));
+    node->runAction(Repeat::create(Sequence::create(std::vector<FiniteTimeAction*>{}), 3));
+    ticks(2);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);  // the endless one
+}
