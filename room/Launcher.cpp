@@ -13,6 +13,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/world/PathManager.h"
+#include "room/WorldResources.h"
 
 namespace {
 
@@ -141,8 +142,10 @@ void Launcher::finishLoading() {
     if (hooks_.buildAnimations) hooks_.buildAnimations();
     if (hooks_.loadPaths)
         hooks_.loadPaths();
-    else
+    else {
+        kelp::useEngineForWorld();
         kelp::CPathManager::GetInstance()->InitialisePath("path/");
+    }
     resourcesLoaded_ = true;
     loadingInFlight_ = false;
     if (loadingScene_) loadingScene_->setProgress(1.0f);
