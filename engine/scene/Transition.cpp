@@ -31,6 +31,13 @@ void TransitionScene::onEnter() {
     inScene_->onEnter();
 }
 
+void TransitionScene::onExitTransitionDidStart() {
+    // A transition that replaces this one keeps it on screen until it has played itself: our own
+    // fade must not hand over to our incoming scene in the meantime.
+    finished_ = true;
+    Scene::onExitTransitionDidStart();
+}
+
 void TransitionScene::finish() {
     if (finished_) return;
     finished_ = true;

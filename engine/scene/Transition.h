@@ -22,6 +22,8 @@ public:
     float getDuration() const { return duration_; }
 
     void onEnter() override;
+    // Leaving before it has played (another scene or transition replaces it) cancels the hand-over.
+    void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;
     // Draws the outgoing scene, the incoming scene, then the transition's own children.

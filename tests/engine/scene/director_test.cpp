@@ -65,6 +65,20 @@ TEST_F(DirectorScenes, ASceneReplacedDuringItsTransitionLeavesProperly) {
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
 }
 
+TEST_F(DirectorScenes, AFadeReplacedByAnotherFadeEndsOnTheNewestScene) {
+    startOn("hall");
+    director->replaceScene(TransitionFade::create(0.5f, JournalScene::create("game", &journal)));
+    ticks(5);
+    auto* logon = JournalScene::create("logon", &journal);
+    director->replaceScene(TransitionFade::create(1.0f, logon));
+    ticks(100);  // both fades have long ended
+    EXPECT_EQ(director->getRunningScene(), logon);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hall.exitStart", "game.enter", "logon.enter", "hall.exit",
+                                                 "game.exitStart", "game.exit", "logon.enterDone", "hall.cleanup",
+                                                 "game.cleanup", "game.destroyed", "hall.destroyed"}));
+    EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+}
+
 TEST_F(DirectorScenes, TheFrameLoopStopsAndStarts) {
     int fired = 0;
     scene->schedule([&](float) { ++fired; }, "frame");
