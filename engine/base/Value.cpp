@@ -1,6 +1,9 @@
 #include "engine/base/Value.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +20,24 @@ double parseDouble(const std::string& s) {
     double d = std::strtod(s.c_str(), &end);
     return end == s.c_str() ? 0.0 : d;
 }
+
+// A real read from a file may lie beyond the integer range: it saturates (a plain cast would be
+// undefined). Not-a-number gives 0.
+int64_t saturatingInt64(double d) {
+    if (!std::isfinite(d)) return d > 0 ? INT64_MAX : (d < 0 ? INT64_MIN : 0);
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    if (d < -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
 }  // namespace
+
+float Value::asFloat() const {
+    const double d = asDouble();
+    // Beyond the float range the cast is undefined: give the infinity it stands for.
+    if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 bool Value::asBool() const {
     switch (type()) {
@@ -39,7 +59,7 @@ int64_t Value::asInt64() const {
     case Type::Double: {
         double d = std::get<double>(data_);
         if (!std::isfinite(d)) return 0;
-        return static_cast<int64_t>(d);
+        return saturatingInt64(d);
     }
     case Type::String: {
         const auto& s = std::get<std::string>(data_);
@@ -50,7 +70,7 @@ int64_t Value::asInt64() const {
         auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
         if (ec == std::errc() && (ptr == s.data() + s.size() || *ptr != '.')) return v;
         double d = parseDouble(s);
-        return std::isfinite(d) ? static_cast<int64_t>(d) : 0;
+        return std::isfinite(d) ? saturatingInt64(d) : 0;
     }
     default: return 0;
     }

@@ -36,9 +36,10 @@ public:
 
     bool asBool() const;
     int asInt() const;
+    // Reals beyond the integer range saturate.
     int64_t asInt64() const;
     double asDouble() const;
-    float asFloat() const { return static_cast<float>(asDouble()); }
+    float asFloat() const;  // beyond the float range: infinity
     // Numbers are written without trailing zeros; null gives "".
     std::string asString() const;
 
