@@ -13,21 +13,39 @@
 
 namespace kelp::server {
 
+namespace {
+
+const char* roomKindName(int32_t roomType) {
+    switch (roomType) {
+        case 0: return "match";
+        case 1: return "fishing";
+        case 2: return "pk";
+        default: return "other";
+    }
+}
+
+}  // namespace
+
 struct KelpServer::Parts {
+    // One room of the list: its service and its listener.
+    struct Room {
+        std::unique_ptr<RoomService> service;
+        std::unique_ptr<Listener> listener;
+    };
+
     ServerLog log;
     ServerClock clock;
     asio::io_context loop{1};
     std::unique_ptr<Database> db;
     std::unique_ptr<HashWorkers> workers;
     std::unique_ptr<plaza::PlazaService> plaza;
-    std::unique_ptr<RoomService> room;
+    std::vector<Room> rooms;
+    std::vector<ServedRoom> served;
     std::unique_ptr<Listener> plazaListener;
-    std::unique_ptr<Listener> roomListener;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::thread thread;
     std::string host;
     uint16_t plazaPort = 0;
-    uint16_t roomPort = 0;
 };
 
 KelpServer::KelpServer() = default;
@@ -55,16 +73,33 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
                                                     std::move(options.plaza), seed);
     if (!p.plaza->init(&why)) return fail(why);
 
-    RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed};
-    p.room = options.roomService ? options.roomService(context) : room::makeRoomServer(context);
-    if (!p.room) return fail("the room server could not be made");
-    RoomService* room = p.room.get();
-    p.plaza->setOnlineCounter([room](const plaza::RoomListing& listing) { return room->onlineCount(listing); });
-
-    p.roomListener = std::make_unique<Listener>(p.loop, p.log, "room", options.roomLimits,
-                                                [room] { return room->makeHandler(); });
-    if (!p.roomListener->open(options.listenHost, options.roomPort, &why)) return fail(why);
-    p.plaza->setRoomPort(p.roomListener->port());
+    const std::vector<plaza::RoomListing>& listings = p.plaza->settings().rooms;
+    if (options.roomPort != 0 && !listings.empty() && options.roomPort + listings.size() - 1 > 65535)
+        return fail("room port " + std::to_string(options.roomPort) + " leaves too few ports for the " +
+                    std::to_string(listings.size()) + " rooms");
+    std::vector<uint16_t> ports;
+    for (size_t i = 0; i < listings.size(); ++i) {
+        const plaza::RoomListing& listing = listings[i];
+        // Each room draws its own random numbers.
+        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing};
+        Parts::Room slot;
+        slot.service = options.roomService ? options.roomService(context) : room::makeRoomServer(context);
+        if (!slot.service) return fail("the room server could not be made");
+        RoomService* service = slot.service.get();
+        std::string name = std::string("room-") + roomKindName(listing.info.roomType) + "-" +
+                           std::to_string(listing.info.roomId);
+        slot.listener = std::make_unique<Listener>(p.loop, p.log, std::move(name), options.roomLimits,
+                                                   [service] { return service->makeHandler(); });
+        const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);
+        if (!slot.listener->open(options.listenHost, port, &why)) return fail(why);
+        ports.push_back(slot.listener->port());
+        p.served.push_back({listing, slot.listener->port()});
+        p.rooms.push_back(std::move(slot));
+    }
+    p.plaza->setRoomPorts(ports);
+    p.plaza->setOnlineCounter([rooms = &p.rooms](size_t index) {
+        return index < rooms->size() ? (*rooms)[index].service->onlineCount() : 0;
+    });
 
     plaza::PlazaService* service = p.plaza.get();
     p.plazaListener = std::make_unique<Listener>(p.loop, p.log, "plaza", options.plazaLimits,
@@ -73,12 +108,13 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
 
     p.host = p.plazaListener->host();
     p.plazaPort = p.plazaListener->port();
-    p.roomPort = p.roomListener->port();
     p.plaza->start();
     p.work.emplace(p.loop.get_executor());
     p.thread = std::thread([&loop = p.loop] { loop.run(); });
-    p.log.linef("server started: plaza %s:%u, room %s:%u", p.host.c_str(), p.plazaPort, p.host.c_str(),
-                p.roomPort);
+    p.log.linef("server started: plaza %s:%u, %zu rooms", p.host.c_str(), p.plazaPort, p.served.size());
+    for (const ServedRoom& room : p.served)
+        p.log.linef("room %s %d (server %u) on %s:%u", roomKindName(room.listing.info.roomType),
+                    room.listing.info.roomId, room.listing.serverId, p.host.c_str(), room.port);
     return true;
 }
 
@@ -87,10 +123,10 @@ void KelpServer::stop() {
     Parts& p = *parts_;
     if (p.thread.joinable()) {
         asio::post(p.loop, [&p] {
-            p.room->stop();
+            for (auto& room : p.rooms) room.service->stop();
             p.plaza->stop();
             p.plazaListener->close();
-            p.roomListener->close();
+            for (auto& room : p.rooms) room.listener->close();
             p.work.reset();
             p.loop.stop();
         });
@@ -99,8 +135,9 @@ void KelpServer::stop() {
     // The workers post to the loop: they go before it, and before the services they answer for.
     p.workers.reset();
     p.plazaListener.reset();
-    p.roomListener.reset();
-    p.room.reset();
+    // Listeners first: their sessions' handlers point into the services.
+    for (auto& room : p.rooms) room.listener.reset();
+    p.rooms.clear();
     p.plaza.reset();
     p.db.reset();
     parts_.reset();
@@ -115,7 +152,20 @@ const std::string& KelpServer::host() const {
 
 uint16_t KelpServer::plazaPort() const { return parts_ ? parts_->plazaPort : 0; }
 
-uint16_t KelpServer::roomPort() const { return parts_ ? parts_->roomPort : 0; }
+uint16_t KelpServer::roomPort() const { return parts_ && !parts_->served.empty() ? parts_->served.front().port : 0; }
+
+uint16_t KelpServer::roomPort(int32_t roomType, int32_t roomId) const {
+    uint16_t port = 0;
+    // The last entry of a type and id wins, as in the plaza's answer.
+    for (const ServedRoom& room : rooms())
+        if (room.listing.info.roomType == roomType && room.listing.info.roomId == roomId) port = room.port;
+    return port;
+}
+
+const std::vector<ServedRoom>& KelpServer::rooms() const {
+    static const std::vector<ServedRoom> none;
+    return parts_ ? parts_->served : none;
+}
 
 void KelpServer::runOnLoop(const std::function<void(plaza::PlazaService&)>& task) {
     if (!running()) return;

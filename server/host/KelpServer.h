@@ -1,5 +1,6 @@
 // kelp-server as a library: start it inside any process (the game embeds it, tests start one
-// per test), on fixed or ephemeral ports, ask for the ports it bound, stop it cleanly.
+// per test), on fixed or ephemeral ports, ask for the ports it bound (the plaza's and one per
+// room of the room list), stop it cleanly.
 // The server runs its event loop on a thread of its own plus a small pool for password hashes.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelp::server {
 
@@ -23,7 +25,9 @@ class PlazaService;
 struct ServerOptions {
     std::string listenHost = "127.0.0.1";
     uint16_t listenPort = 8300;  // balancer and plaza; 0: any free port
-    uint16_t roomPort = 0;       // room server on the same host; 0: any free port
+    // The first room's server on the same host, the next rooms on the ports after it; 0: any
+    // free ports.
+    uint16_t roomPort = 0;
     std::string databasePath = ":memory:";
     std::optional<uint32_t> seed;  // randomness of the rules and broadcasts; unset: random
     int hashThreads = 2;
@@ -34,8 +38,14 @@ struct ServerOptions {
     ServerClock::Source clock;
     // Replaces standard error as the log's destination.
     ServerLog::Sink logSink;
-    // The room server; unset: the development room server.
+    // The room server of each room; unset: the development room server.
     RoomServiceFactory roomService;
+};
+
+// A room of the room list and the port its server listens on.
+struct ServedRoom {
+    plaza::RoomListing listing;
+    uint16_t port = 0;
 };
 
 class KelpServer {
@@ -46,7 +56,7 @@ public:
     KelpServer(const KelpServer&) = delete;
     KelpServer& operator=(const KelpServer&) = delete;
 
-    // Opens the database, binds both listeners and starts serving. False (with a reason) when
+    // Opens the database, binds the plaza's and every room's listener and starts serving. False (with a reason) when
     // any step fails; nothing keeps running then.
     bool start(ServerOptions options, std::string* error);
     // Closes every connection and joins the server's threads. Safe to call twice.
@@ -55,7 +65,12 @@ public:
     bool running() const;
     const std::string& host() const;
     uint16_t plazaPort() const;
+    // The first room's port (0 when the room list is empty).
     uint16_t roomPort() const;
+    // The port of the room of this type and id; 0 when there is no such room.
+    uint16_t roomPort(int32_t roomType, int32_t roomId) const;
+    // Every room in the order of the room list.
+    const std::vector<ServedRoom>& rooms() const;
 
     // Runs `task` on the server's loop and waits for it (tests and tools reach the stores
     // through this, never from their own thread). Never call it from the loop itself.

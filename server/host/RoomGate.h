@@ -1,5 +1,5 @@
-// The room listener's stand-in while no room server is plugged in: it answers a room logon with
-// a refusal the client shows ("the room is not open"), so the room port is real and answers.
+// A room listener's stand-in while no room server is plugged in: it answers a room logon with
+// a refusal the client shows ("the room is not open"), so the room's port is real and answers.
 #pragma once
 
 #include "server/host/RoomService.h"

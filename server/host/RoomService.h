@@ -1,6 +1,7 @@
-// The seam where the room server joins kelp-server: a second listener in the same process,
-// with its own connections (and, behind them, its tables), sharing the loop, the log, the clock
-// and the plaza's accounts. Until a room server is plugged in, RoomGate holds the port.
+// The seam where the room servers join kelp-server: one listener per room of the plaza's room
+// list, each with a room service of its own (its connections and, behind them, its tables),
+// sharing the loop, the log, the clock and the plaza's accounts. Until a room server is plugged
+// in, RoomGate holds the ports.
 #pragma once
 
 #include "server/core/PacketHandler.h"
@@ -23,10 +24,10 @@ class PlazaService;
 class RoomService {
 public:
     virtual ~RoomService() = default;
-    // A handler for one connection of the room listener.
+    // A handler for one connection of the room's listener.
     virtual std::unique_ptr<PacketHandler> makeHandler() = 0;
-    // Players in a room, for the plaza's room list.
-    virtual int32_t onlineCount(const plaza::RoomListing&) { return 0; }
+    // Players in the room, for the plaza's room list.
+    virtual int32_t onlineCount() const { return 0; }
     // Called on the loop before the listeners close.
     virtual void stop() {}
 };
@@ -37,8 +38,10 @@ struct RoomContext {
     const ServerClock& clock;
     plaza::PlazaService& plaza;  // accounts, password checks, broadcast of big wins
     uint32_t seed;
+    plaza::RoomListing room;  // the room this service is
 };
 
+// Called once for each room of the room list.
 using RoomServiceFactory = std::function<std::unique_ptr<RoomService>(RoomContext&)>;
 
 }  // namespace kelp::server

@@ -1,4 +1,5 @@
-// kelp-server: the development server (load balancer, plaza and room server) on the command line.
+// kelp-server: the development server (load balancer, plaza and a room server per room) on the
+// command line.
 // Serves until SIGINT or SIGTERM.
 #include "server/host/CommandLine.h"
 #include "server/host/KelpServer.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("plaza listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.plazaPort()));
-    std::printf("room listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.roomPort()));
+    for (const auto& room : server.rooms())
+        std::printf("room listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(room.port));
     std::fflush(stdout);
 
     int received = 0;

@@ -411,9 +411,10 @@ PacketHandler::Verdict PlazaService::onUserRefresh(Session& s, const unsigned ch
 
 PacketHandler::Verdict PlazaService::onRoomList(Session& s, int size) {
     if (size != 0) return Verdict::Refuse;
-    for (const auto& listing : settings_.rooms) {
-        RoomInfo info = listing.info;
-        if (onlineCounter_) info.onlineCount = onlineCounter_(listing);
+    for (size_t i = 0; i < settings_.rooms.size(); ++i) {
+        RoomInfo info = settings_.rooms[i].info;
+        // The card of an ordinary fishing room shows how many play in it.
+        if (onlineCounter_ && info.roomType == 1) info.onlineCount = onlineCounter_(i);
         sendRecord(s, kMainServerList, kSubRoomEntry, roomEntry(info));
     }
     s.send(kMainServerList, kSubRoomListEnd);
@@ -425,17 +426,22 @@ PacketHandler::Verdict PlazaService::onRoomList(Session& s, int size) {
 PacketHandler::Verdict PlazaService::onGameServer(Session& s, const unsigned char* data, int size) {
     auto request = parseGameServerRequest(data, size);
     if (!request) return Verdict::Refuse;
-    uint32_t serverId = 0;
-    for (const auto& listing : settings_.rooms) {
-        if (static_cast<uint32_t>(listing.info.roomType) == request->gameType &&
-            static_cast<uint32_t>(listing.info.roomId) == request->roomId)
-            serverId = listing.serverId;
+    // The last entry of a type and id wins, as it does in the client's room tables.
+    std::optional<size_t> room;
+    for (size_t i = 0; i < settings_.rooms.size(); ++i) {
+        const RoomInfo& info = settings_.rooms[i].info;
+        if (static_cast<uint32_t>(info.roomType) == request->gameType &&
+            static_cast<uint32_t>(info.roomId) == request->roomId)
+            room = i;
     }
-    // Server id 0 tells the client that the room is closed.
-    sendRecord(s, kMainServerList, kSubGameServerAnswer,
-               gameServerAnswer(s.localAddressV4(), settings_.roomPort, serverId));
+    // Server id 0 tells the client that the room is closed; the port is then the first room's,
+    // which the client never connects to.
+    const uint32_t serverId = room ? settings_.rooms[*room].serverId : 0;
+    const size_t portIndex = room.value_or(0);
+    const uint16_t port = portIndex < roomPorts_.size() ? roomPorts_[portIndex] : 0;
+    sendRecord(s, kMainServerList, kSubGameServerAnswer, gameServerAnswer(s.localAddressV4(), port, serverId));
     s.log("request 3/8 game server type %u room %u user %u -> server %u port %u", request->gameType,
-          request->roomId, request->userId, serverId, static_cast<unsigned>(settings_.roomPort));
+          request->roomId, request->userId, serverId, static_cast<unsigned>(port));
     s.closeAfterSend("game server answered");
     return Verdict::Accept;
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelp::server {
 class ServerLog;
@@ -32,8 +33,8 @@ namespace kelp::server::plaza {
 
 class PlazaService {
 public:
-    // Players online in a room, for the room list (the room server provides it).
-    using OnlineCounter = std::function<int32_t(const RoomListing&)>;
+    // Players online in the room at this index of the room list (its room server knows).
+    using OnlineCounter = std::function<int32_t(size_t room)>;
 
     PlazaService(asio::io_context& loop, ServerLog& log, Database& db, HashWorkers& workers,
                  const ServerClock& clock, PlazaSettings settings, uint32_t seed);
@@ -47,7 +48,8 @@ public:
 
     std::unique_ptr<PacketHandler> makeHandler();
 
-    void setRoomPort(uint16_t port) { settings_.roomPort = port; }
+    // The port of each room's server, in the order of the room list.
+    void setRoomPorts(std::vector<uint16_t> ports) { roomPorts_ = std::move(ports); }
     void setOnlineCounter(OnlineCounter counter) { onlineCounter_ = std::move(counter); }
 
     // Checks the password text that a logon answer gave the client (the room logon sends it
@@ -110,6 +112,7 @@ private:
     Broadcaster broadcaster_;
     LogonLeases leases_;
     OnlineCounter onlineCounter_;
+    std::vector<uint16_t> roomPorts_;
     std::string secret_;
     // A hash of nothing anybody knows: unknown accounts are checked against it, so that an
     // answer takes as long whether the account exists or not.

@@ -13,14 +13,17 @@
 
 namespace kelp::server::plaza {
 
-// One room of the list, with the server id that the game-server answer reports for it.
+// One room of the list, with the server id that the game-server answer reports for it and the
+// number of tables its room server sets up. Each room is served by a room server of its own.
 struct RoomListing {
     RoomInfo info;
     uint32_t serverId = 0;
+    uint16_t tableCount = 20;
 };
 
 // A match room, five fishing rooms (ids 0-4) with rising entry gold and cannon multiples, and
-// a PK room.
+// a PK room. A room is known by its type and id together (the match, the first fishing and the
+// PK room all have id 0).
 std::vector<RoomListing> defaultRooms();
 
 struct GiftCodeGrant {
@@ -73,8 +76,6 @@ struct PlazaSettings {
     int64_t dayOffsetSeconds = 8 * 3600;
     // How long a successful logon lets requests from the same address act on that account.
     int64_t logonLeaseSeconds = 12 * 3600;
-    // Port that the game-server answer reports (the room server's).
-    uint16_t roomPort = 0;
 };
 
 }  // namespace kelp::server::plaza

@@ -4,6 +4,8 @@
 #include "server/core/Session.h"
 #include "server/plaza/PlazaService.h"
 
+#include <algorithm>
+
 namespace kelp::server::room {
 namespace {
 
@@ -52,6 +54,7 @@ public:
     uint16_t chairCount() const { return static_cast<uint16_t>(chairs_.size()); }
 
     uint16_t tableId() const override { return id_; }
+    const plaza::RoomListing& room() const override { return room_.context_.room; }
     asio::io_context& loop() override { return room_.context_.loop; }
     const Account* player(uint16_t index) const override {
         if (index >= chairs_.size() || chairs_[index] == 0) return nullptr;
@@ -87,7 +90,9 @@ private:
 RoomServer::RoomServer(RoomContext& context, RoomServerSettings settings)
     : context_(context), settings_(std::move(settings)), alive_(std::make_shared<bool>(true)) {
     if (settings_.chairsPerTable == 0) settings_.chairsPerTable = 4;
-    for (uint16_t id = 0; id < settings_.tableCount; ++id) {
+    // A room has at least one table, so that the table range it reports is never inverted.
+    const uint16_t tableCount = std::max<uint16_t>(1, settings_.tableCount.value_or(context_.room.tableCount));
+    for (uint16_t id = 0; id < tableCount; ++id) {
         tables_.push_back(std::make_unique<Table>(*this, id, settings_.chairsPerTable));
         tables_.back()->makeSimulation(settings_.simulation);
     }
@@ -97,10 +102,7 @@ RoomServer::~RoomServer() { *alive_ = false; }
 
 std::unique_ptr<PacketHandler> RoomServer::makeHandler() { return std::make_unique<RoomConnection>(*this, alive_); }
 
-int32_t RoomServer::onlineCount(const plaza::RoomListing& listing) {
-    // Every fishing room of the list is served by this one room.
-    return listing.info.roomType == 1 ? static_cast<int32_t>(users_.size()) : 0;
-}
+int32_t RoomServer::onlineCount() const { return static_cast<int32_t>(users_.size()); }
 
 void RoomServer::stop() {
     *alive_ = false;

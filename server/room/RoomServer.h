@@ -1,7 +1,8 @@
 // The development server's room server: room logon with the password text the plaza issued
 // (checked on the worker pool), the room's users and tables, sit-down, quick sit and stand-up
 // with the checks a server makes, status and score broadcasts, heartbeats, and the game frame.
-// Each table carries a TableSimulation for its game. Runs on the event loop thread.
+// One RoomServer is one room of the room list, on a listener of its own; each of its tables
+// carries a TableSimulation for its game. Runs on the event loop thread.
 #pragma once
 
 #include "server/host/RoomService.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +23,8 @@ class Session;
 namespace kelp::server::room {
 
 struct RoomServerSettings {
-    uint16_t tableCount = 20;
+    // Unset: the room's own table count from the room list.
+    std::optional<uint16_t> tableCount;
     uint16_t chairsPerTable = 4;
     // A heartbeat after this much silence from the server; the client's time-out is 4 s.
     std::chrono::milliseconds keepAlive{2500};
@@ -36,10 +39,11 @@ public:
     ~RoomServer() override;
 
     std::unique_ptr<PacketHandler> makeHandler() override;
-    int32_t onlineCount(const plaza::RoomListing& listing) override;
+    int32_t onlineCount() const override;
     void stop() override;
 
     size_t userCount() const { return users_.size(); }
+    const plaza::RoomListing& room() const { return context_.room; }
 
     // ---- Called by the connections ----
     using Verdict = PacketHandler::Verdict;
@@ -80,7 +84,7 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-// The factory KelpServer uses by default.
+// The factory KelpServer uses by default, once per room.
 std::unique_ptr<RoomService> makeRoomServer(RoomContext& context);
 
 }  // namespace kelp::server::room

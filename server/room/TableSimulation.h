@@ -1,10 +1,11 @@
 // Where a table's game plugs into the room server: one TableSimulation per table, made by a
 // factory, told who sits and leaves, given the table's game records (main 200), and acting on the
-// table through its TableHost (send to a chair or the whole table, pay or charge a player,
-// announce a big win). Everything runs on the event loop thread.
+// table through its TableHost (its room's kind, enter score and cannon multiple; send to a chair
+// or the whole table, pay or charge a player, announce a big win). Everything runs on the event loop thread.
 #pragma once
 
 #include "server/core/PacketHandler.h"
+#include "server/plaza/PlazaSettings.h"
 #include "server/store/Account.h"
 
 #include <asio.hpp>
@@ -21,6 +22,8 @@ class TableHost {
 public:
     virtual ~TableHost() = default;
     virtual uint16_t tableId() const = 0;
+    // The room the table belongs to, as the room list shows it.
+    virtual const plaza::RoomListing& room() const = 0;
     virtual asio::io_context& loop() = 0;
     // The account of the player on `chair`, or null for an empty chair.
     virtual const Account* player(uint16_t chair) const = 0;

@@ -228,6 +228,18 @@ Bytes deviceUser(const std::string& machineId, uint32_t userId) {
     return w.done();
 }
 
+Bytes roomLogon(uint32_t userId, const std::string& passwordText) {
+    Writer w(150);
+    w.out.write4Byte(0x06060003);
+    w.out.write4Byte(0x06060003);
+    w.out.write4Byte(0x06060003);
+    w.out.write4Byte(userId);
+    w.out.writeString(passwordText, 33);
+    w.out.writeString("test-machine", 33);
+    w.out.write2Byte(890);
+    return w.done();
+}
+
 Bytes gameServerRequest(uint32_t gameType, uint32_t roomId, uint32_t userId) {
     Writer w(12);
     w.out.write4Byte(gameType);

@@ -62,6 +62,8 @@ Bytes userIdAndValue(uint32_t userId, uint32_t value);
 Bytes userIdAndByte(uint32_t userId, uint8_t value);
 Bytes deviceUser(const std::string& machineId, uint32_t userId);
 Bytes gameServerRequest(uint32_t gameType, uint32_t roomId, uint32_t userId);
+// The room logon: the user id and the password text of the plaza's logon answer.
+Bytes roomLogon(uint32_t userId, const std::string& passwordText);
 
 // Fields of the logon success record the tests look at.
 struct LogonAnswer {

@@ -1,8 +1,8 @@
-// The room list and the game-server address, and the room port's answer while no room server
-// is plugged in.
+// The room list and the game-server address of each room.
 #include "ServerFixture.h"
 
 #include <map>
+#include <set>
 
 namespace kelp::server::test {
 namespace {
@@ -48,24 +48,35 @@ TEST_F(RoomsTest, ListsMatchFiveFishingRoomsAndPkThenEnds) {
     EXPECT_LE(static_cast<uint32_t>(fishing[0].minCannon()), NewAccountGrant{}.maxCannonMultiple);
 }
 
-TEST_F(RoomsTest, GameServerPointsAtTheRoomServer) {
+TEST_F(RoomsTest, GameServerPointsAtEachRoomsOwnServer) {
     startServer();
-    auto open = connected()->request(3, 8, gameServerRequest(1, 2, 1));
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->sub, 9);
-    ASSERT_EQ(open->payload.size(), 12u);
-    EXPECT_EQ(Bytes(open->payload.begin(), open->payload.begin() + 4), (Bytes{127, 0, 0, 1}));
-    EXPECT_EQ(le32(open->payload, 4), server_->roomPort());
-    EXPECT_NE(le32(open->payload, 8), 0u);
+    const auto& rooms = server_->rooms();
+    ASSERT_EQ(rooms.size(), plaza::defaultRooms().size());
+    EXPECT_EQ(server_->roomPort(), rooms.front().port);
+    std::set<uint32_t> ports;
+    for (const auto& room : rooms) {
+        const auto& info = room.listing.info;
+        auto answer = connected()->request(3, 8, gameServerRequest(info.roomType, info.roomId, 1));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->sub, 9);
+        ASSERT_EQ(answer->payload.size(), 12u);
+        EXPECT_EQ(Bytes(answer->payload.begin(), answer->payload.begin() + 4), (Bytes{127, 0, 0, 1}));
+        EXPECT_EQ(le32(answer->payload, 4), room.port);
+        EXPECT_EQ(le32(answer->payload, 4), server_->roomPort(info.roomType, info.roomId));
+        EXPECT_EQ(le32(answer->payload, 8), room.listing.serverId);
+        ports.insert(le32(answer->payload, 4));
+    }
+    EXPECT_EQ(ports.size(), rooms.size()) << "every room has a port of its own";
 
     // A room that does not exist reports server id 0, which the client reads as "closed".
     auto closed = connected()->request(3, 8, gameServerRequest(1, 42, 1));
     ASSERT_TRUE(closed);
     EXPECT_EQ(le32(closed->payload, 8), 0u);
+    EXPECT_EQ(server_->roomPort(1, 42), 0);
 
-    // The room port answers a room logon with a refusal until the room server is there.
+    // A room port answers a logon it cannot check with a refusal.
     TestClient room;
-    ASSERT_TRUE(room.connect(server_->roomPort()));
+    ASSERT_TRUE(room.connect(server_->roomPort(1, 4)));
     auto refused = room.request(1, 1, Bytes(150, 0));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->sub, 101);

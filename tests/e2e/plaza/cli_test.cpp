@@ -94,7 +94,7 @@ TEST_F(CliTest, CommandsDriveTheMissionsAgainstTheServer) {
 
     CliRun server = runCli(base({"room-server", "3"}));
     EXPECT_EQ(server.status, 0) << server.out;
-    EXPECT_TRUE(has(server.out, "\"port\":" + std::to_string(server_->roomPort()) + ",\"serverId\":203")) << server.out;
+    EXPECT_TRUE(has(server.out, "\"port\":" + std::to_string(server_->roomPort(1, 3)) + ",\"serverId\":203")) << server.out;
 }
 
 TEST_F(CliTest, FailuresExitNonZeroWithTheReason) {
