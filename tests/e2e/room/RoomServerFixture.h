@@ -123,10 +123,11 @@ protected:
         user() = mine;
         return other;
     }
-    OtherPlayer& otherPlayer(const Account& account) {
+    // Another player logged on to the room at `port` (0: the first room).
+    OtherPlayer& otherPlayer(const Account& account, uint16_t port = 0) {
         others.push_back(std::make_unique<OtherPlayer>());
         OtherPlayer& p = *others.back();
-        EXPECT_TRUE(p.engine.connect("127.0.0.1", server_->roomPort()));
+        EXPECT_TRUE(p.engine.connect("127.0.0.1", port != 0 ? port : server_->roomPort()));
         room::LogonRecord logon;
         logon.userId = account.userId;
         logon.password = account.password;

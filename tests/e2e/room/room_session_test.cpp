@@ -271,6 +271,20 @@ TEST_F(LauncherE2E, FromTheRoomChoiceToASeatAndBackToTheHall) {
     EXPECT_EQ(posted, std::vector<std::string>{"TO_HALL_NOTIFY"});
 }
 
+TEST_F(LauncherE2E, TheRoomChosenIsTheRoomEntered) {
+    Account nearAccount = registerOther("e2e_near");
+    Account farAccount = registerOther("e2e_far");
+    OtherPlayer& near = otherPlayer(nearAccount, server_->roomPort(GAME_TYPE_FISHING, 1));
+    OtherPlayer& far = otherPlayer(farAccount, server_->roomPort(GAME_TYPE_FISHING, 3));
+
+    launcher()->onConnectToServer(GAME_TYPE_FISHING, 1, false);
+    ASSERT_TRUE(runUntil([&] { return launcher()->loadingScene()->isTableShown(); }));
+    EXPECT_NE(session()->SearchUserByUserID(nearAccount.userId), nullptr);
+    EXPECT_EQ(session()->SearchUserByUserID(farAccount.userId), nullptr) << "a player of another room";
+    ASSERT_TRUE(pumpUntil([&] { return near.count(3, 100) == 2; })) << "the room's player hears of me";
+    EXPECT_EQ(far.count(3, 100), 1) << "only of itself";
+}
+
 TEST_F(LauncherE2E, ReconnectingWithCodeTwoEntersTheSameRoomAgain) {
     launcher()->onConnectToServer(GAME_TYPE_PK, 0, false);
     ASSERT_TRUE(runUntil([] { return IClientKernel::get() != nullptr; })) << "PK rooms seat at once";
