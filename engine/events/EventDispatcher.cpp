@@ -48,6 +48,9 @@ bool EventDispatcher::registerListener(EventListener* listener) {
     listener->retain();
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
+    // Known by its node at once, so that the node pausing, resuming or going away during this
+    // dispatch reaches a listener still waiting to be added (else it would outlive its node).
+    if (listener->node_) byNode_[listener->node_].push_back(listener);
     if (dispatching_ > 0)
         pendingAdds_.push_back(listener);
     else
@@ -55,10 +58,7 @@ bool EventDispatcher::registerListener(EventListener* listener) {
     return true;
 }
 
-void EventDispatcher::addNow(EventListener* listener) {
-    listeners_.push_back(listener);
-    if (listener->node_) byNode_[listener->node_].push_back(listener);
-}
+void EventDispatcher::addNow(EventListener* listener) { listeners_.push_back(listener); }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) return;

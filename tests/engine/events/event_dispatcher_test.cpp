@@ -197,6 +197,33 @@ TEST_F(TouchRouting, ATouchWhoseEndWasLostDuringATransitionLeavesNoClaim) {
     EXPECT_FALSE(l->hasClaimed(0));
 }
 
+TEST_F(TouchRouting, AListenerAddedDuringDispatchGoesWithItsNode) {
+    // A tap opens a panel (its button registers a listener while the tap is being delivered) and
+    // closes it again at once: the button's listener must go with the button, and pausing a node
+    // must reach a listener still waiting to be added.
+    Node* opener = child(scene, 0);
+    EventListenerTouchOneByOne* waiting = nullptr;
+    auto* l = listen(opener, "opener", true, false);
+    l->onTouchBegan = [&](Touch*, Event*) {
+        Node* panel = new Node();
+        scene->addChild(panel);
+        panel->release();  // the scene holds it alone
+        listen(panel, "panel", true, false);
+        panel->removeFromParent();  // gone at once, while the tap is still being delivered
+        Node* paused = child(scene, 0);
+        waiting = listen(paused, "paused", true, false);
+        paused->pause();
+        return true;
+    };
+    dispatcher()->tapAt(0, {10, 10});
+    EXPECT_TRUE(waiting->isPaused());
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    EXPECT_EQ(dispatcher()->listenerCount(), 2u);  // the opener's and the paused node's
+    calls.clear();
+    dispatcher()->tapAt(1, {10, 10});
+    EXPECT_EQ(calls, (std::vector<std::string>{"opener.ended"}));  // the paused node hears nothing
+}
+
 using KeysAndCustomEvents = DirectorFixture;
 
 TEST_F(KeysAndCustomEvents, BackKeysReachKeyboardListenersInOrder) {
