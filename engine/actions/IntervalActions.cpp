@@ -126,6 +126,19 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
+void SpinYBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startScaleX_ = target->getScaleX();
+}
+
+void SpinYBy::update(float t) {
+    if (!target_) return;
+    float degrees = delta_ * std::min(t, 1.0f);
+    float turn = std::fmod(degrees, 360.0f);
+    float c = turn == 0 ? 1.0f : std::cos(degreesToRadians(turn));
+    target_->setScaleX(startScaleX_ * c);
+}
+
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();

@@ -137,6 +137,22 @@ private:
     float start_ = 0;
 };
 
+// Turns the node about its vertical axis by `degrees` (a coin spinning in place): seen face on,
+// its width follows the cosine of the angle, mirrored while its back is turned. A whole number of
+// turns ends on the width it started with.
+class SpinYBy : public ActionInterval {
+public:
+    SpinYBy(float duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
+    static SpinYBy* create(float duration, float degrees) { return makeAction<SpinYBy>(duration, degrees); }
+    SpinYBy* clone() const override { return makeAction<SpinYBy>(duration_, delta_); }
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    float delta_;
+    float startScaleX_ = 1;
+};
+
 class ScaleTo : public ActionInterval {
 public:
     ScaleTo(float duration, float scale) : ScaleTo(duration, scale, scale) {}

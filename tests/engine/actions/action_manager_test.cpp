@@ -183,3 +183,20 @@ TEST_F(ActionManagement, ASequenceOfNothingEndsAtOnce) {
     ticks(2);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);  // the endless one
 }
+
+TEST_F(ActionManagement, ASpinAboutTheVerticalAxisSqueezesTheWidth) {
+    // The fountain's golds: scale 0.8, one turn about the vertical axis every 0.5 s, for ever.
+    Node* gold = Node::create();
+    scene->addChild(gold);
+    gold->setScale(0.8f);
+    gold->runAction(RepeatForever::create(SpinYBy::create(0.5f, 360)));
+    const float expected[] = {0.0f, -0.8f, 0.0f, 0.8f};  // a quarter turn every 5 ticks
+    for (int round = 0; round < 2; ++round) {
+        for (float x : expected) {
+            ticks(5);
+            EXPECT_NEAR(gold->getScaleX(), x, 1e-4f);
+        }
+    }
+    EXPECT_EQ(gold->getScaleX(), 0.8f);
+    EXPECT_EQ(gold->getScaleY(), 0.8f);
+}

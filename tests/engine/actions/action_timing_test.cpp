@@ -49,6 +49,7 @@ TEST_F(ActionTiming, EveryTimedActionEndsExactlyOnItsFinalStateOnTime) {
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(64, 168)); }},
         {"RotateTo", [] { return RotateTo::create(0.5f, 270); }, [](Node* n) { EXPECT_EQ(n->getRotation(), 270); }},
         {"RotateBy", [] { return RotateBy::create(0.5f, 360); }, [](Node* n) { EXPECT_EQ(n->getRotation(), 360); }},
+        {"SpinYBy", [] { return SpinYBy::create(0.5f, 720); }, [](Node* n) { EXPECT_EQ(n->getScaleX(), 2); }},
         {"ScaleTo", [] { return ScaleTo::create(0.5f, 1, 0.6f); },
          [](Node* n) { EXPECT_EQ(n->getScaleX(), 1); EXPECT_EQ(n->getScaleY(), 0.6f); }},
         {"ScaleBy", [] { return ScaleBy::create(0.5f, 3); }, [](Node* n) { EXPECT_EQ(n->getScaleX(), 6); }},
