@@ -16,8 +16,17 @@ inline uint32_t div255(uint32_t x) {
 
 inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// A whole pixel coordinate, held to a range far beyond any frame: a node placed far off the screen
+// (or at an infinite point) must not overflow the conversion. Not-a-number counts as far left.
+inline int pixelIndex(float whole) {
+    constexpr float kFar = 1e9f;
+    if (!(whole > -kFar)) return -static_cast<int>(kFar);
+    if (whole > kFar) return static_cast<int>(kFar);
+    return static_cast<int>(whole);
+}
+
 // The first pixel whose centre is at or right of `edge`.
-inline int firstCentreAtOrAfter(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+inline int firstCentreAtOrAfter(float edge) { return pixelIndex(std::ceil(edge - 0.5f)); }
 
 inline uint32_t fetch(const Image& image, int x, int y) {
     const uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
@@ -97,10 +106,10 @@ inline void clipSpan(const ScanEdge& e, float centreY, int& lo, int& hi, bool& r
         return;
     }
     if (e.insideRight) {
-        int first = e.owned ? static_cast<int>(std::ceil(crossing - 0.5f)) : static_cast<int>(std::floor(crossing - 0.5f)) + 1;
+        int first = e.owned ? pixelIndex(std::ceil(crossing - 0.5f)) : pixelIndex(std::floor(crossing - 0.5f)) + 1;
         lo = std::max(lo, first);
     } else {
-        int last = e.owned ? static_cast<int>(std::floor(crossing - 0.5f)) : static_cast<int>(std::ceil(crossing - 0.5f)) - 1;
+        int last = e.owned ? pixelIndex(std::floor(crossing - 0.5f)) : pixelIndex(std::ceil(crossing - 0.5f)) - 1;
         hi = std::min(hi, last);
     }
 }
@@ -295,6 +304,7 @@ bool SoftwareRasterizer::drawUprightQuad(const Shade& shade, const Vec2 (&p)[4],
     if (!(v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color)) return false;
     float x0 = p[0].x, x1 = p[1].x, y0 = p[0].y, y1 = p[3].y;
     if (x0 == x1 || y0 == y1) return true;  // no area
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return true;
     int colStart = std::max(0, firstCentreAtOrAfter(std::min(x0, x1)));
     int colEnd = std::min(width_, firstCentreAtOrAfter(std::max(x0, x1)));
     int rowStart = std::max(0, firstCentreAtOrAfter(std::min(y0, y1)));

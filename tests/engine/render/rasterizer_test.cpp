@@ -149,6 +149,24 @@ TEST_F(RasterizerTest, StretchesTheDesignAreaExactlyOntoTheFrame) {
     }
 }
 
+TEST_F(RasterizerTest, FarOffAndInfiniteCornersAreClippedNotOverflowed) {
+    // White rectangles over a black 100 × 100 frame: one reaching far beyond the right edge
+    // (upright), the same turned a little, and one with an infinite corner (drawn nowhere).
+    const float far = 3e9f, inf = INFINITY;
+    DrawList list;
+    addRect(list, nullptr, Rect(10, 10, far, 10));
+    DrawVertex turned[4] = {vertex(10, 40, 0, 0), vertex(far, 40.5f, 0, 0), vertex(far, 50.5f, 0, 0), vertex(10, 50, 0, 0)};
+    list.addQuad(nullptr, turned, BlendMode::Alpha);
+    addRect(list, nullptr, Rect(-inf, 70, inf, 10));
+    Image image = render(list);
+    // Rows are counted from the top: design y 10 … 20 is rows 80 … 89.
+    EXPECT_EQ(image.pixelAt(99, 85), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixelAt(10, 85), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixelAt(9, 85), 0x000000FFu);
+    EXPECT_EQ(image.pixelAt(99, 55), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixelAt(50, 25), 0x000000FFu);
+}
+
 TEST_F(RasterizerTest, ClipsToTheStencilInvertedAndNested) {
     Texture2D* halfClear = rendertest::addTexture([] {
         // Left half opaque, right half transparent.
