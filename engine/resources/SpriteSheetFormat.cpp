@@ -1,6 +1,7 @@
 #include "engine/resources/SpriteSheetFormat.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -25,6 +26,8 @@ bool parseNumbers(std::string_view text, float* out, size_t count) {
         double number = 0;
         auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), number);
         if (ec != std::errc() || ptr == begin) return false;
+        // Beyond the float range the number is no picture coordinate (and the cast is undefined).
+        if (!(std::fabs(number) <= FLT_MAX)) return false;
         out[found++] = static_cast<float>(number);
         i = static_cast<size_t>(ptr - text.data());
     }

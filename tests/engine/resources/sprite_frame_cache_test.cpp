@@ -180,7 +180,7 @@ TEST(SpriteSheetTextTest, ParsesPackerBraceTexts) {
     Vec2 point;
     EXPECT_TRUE(engine::parsePointText(" { 7 , 8 } ", point));
     EXPECT_EQ(point, Vec2(7, 8));
-    for (const char* bad : {"", "{1,2}", "{{1,2},{3,4,5}}", "{{a,2},{3,4}}"}) {
+    for (const char* bad : {"", "{1,2}", "{{1,2},{3,4,5}}", "{{a,2},{3,4}}", "{{1e300,0},{1,1}}", "{{0,0},{nan,1}}"}) {
         EXPECT_FALSE(engine::parseRectText(bad, rect)) << bad;
     }
 }
