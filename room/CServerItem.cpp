@@ -363,6 +363,9 @@ void CServerItem::OnUserItemDelete(IClientUserItem* user) {
             IClientKernel::get()->OnGFUserStatus(user->GetUserID(), {INVALID_TABLE, INVALID_CHAIR, US_NULL});
     }
     if (m_pIServerItemSink) m_pIServerItemSink->OnGRUserDelete(user);
+    // The item goes back to the pool and serves the next user to enter: it is no longer the
+    // local user (who is known again when the record comes back).
+    if (user == m_pMeUserItem) m_pMeUserItem = nullptr;
 }
 
 void CServerItem::OnUserFaceUpdate(IClientUserItem* user) {

@@ -136,6 +136,27 @@ TEST_F(RoomSession, StatusZeroRemovesTheUser) {
     EXPECT_EQ(game.sceneId, 0) << "every status record passes its scene id to the game";
 }
 
+TEST_F(RoomSession, TheLocalUsersRemovalForgetsItsItem) {
+    logOn();
+    CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore = 1000;
+    status(kMe, INVALID_TABLE, INVALID_CHAIR, US_NULL);
+    EXPECT_EQ(session->GetMeUserItem(), nullptr);
+
+    // The freed item serves the next user to enter, who must not pass for the local user.
+    ASSERT_TRUE(engine->deliver(3, 100, room::writeUserEnter(user(2, "next"))));
+    tagUserScore score = scoreOf(user(2, ""));
+    score.lScore = 7777;
+    ASSERT_TRUE(engine->deliver(3, 101, room::writeUserScore(2, score)));
+    EXPECT_EQ(session->SearchUserByUserID(2)->GetUserScore(), 1000) << "an ordinary user's score is not followed";
+    EXPECT_EQ(CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore, 1000);
+    status(2, 5, 1, US_SIT);
+    EXPECT_EQ(IClientKernel::get(), nullptr) << "another user's seat creates no kernel";
+
+    ASSERT_TRUE(engine->deliver(3, 100, room::writeUserEnter(user(kMe, "me"))));
+    ASSERT_NE(session->GetMeUserItem(), nullptr);
+    EXPECT_EQ(session->GetMeUserItem()->GetUserID(), kMe) << "the local user is known again on re-entry";
+}
+
 TEST_F(RoomSession, SittingDownCreatesTheKernelWithTheTable) {
     logOn({user(2, "mate", 5, 0, US_PLAYING), user(3, "other", 6, 1, US_SIT)});
     ASSERT_TRUE(session->PerformSitDownAction(5, 3));
