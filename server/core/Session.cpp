@@ -147,7 +147,12 @@ void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
     }
     queuedBytes_ += packet.size();
     if (queuedBytes_ > limits_.maxQueuedBytes) {
-        finish("peer does not read");
+        // Closed from the loop, not from here: the caller may be walking a list that holds this
+        // session (a room's users), which the close would change under it. Until then nothing
+        // more is sent or read.
+        closing_ = true;
+        closeReason_ = "peer does not read";
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->finish("peer does not read"); });
         return;
     }
     sendQueue_.push_back(std::move(packet));
