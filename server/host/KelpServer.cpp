@@ -91,7 +91,11 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         slot.listener = std::make_unique<Listener>(p.loop, p.log, std::move(name), options.roomLimits,
                                                    [service] { return service->makeHandler(); });
         const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);
-        if (!slot.listener->open(options.listenHost, port, &why)) return fail(why);
+        if (!slot.listener->open(options.listenHost, port, &why)) {
+            // The slot's listener and service use the loop: they go before it.
+            slot = {};
+            return fail(why);
+        }
         ports.push_back(slot.listener->port());
         p.served.push_back({listing, slot.listener->port()});
         p.rooms.push_back(std::move(slot));

@@ -123,28 +123,19 @@ TEST_F(RoomServersTest, EachRoomSetsUpItsOwnTablesKnowingTheRoom) {
     EXPECT_EQ(range->payload, (Bytes{0, 0, 2, 0}));
 }
 
-// A port the system just handed out, closed again: likely free for the next moment.
-uint16_t probablyFreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+// A first room port for the attempt. Candidates lie below the system's ephemeral range, so that
+// the many client connections of tests running beside this one never sit inside the rooms' range;
+// the process id spreads parallel runs of this test apart.
+uint16_t candidateRoomPort(int attempt) {
+    return static_cast<uint16_t>(20000 + (static_cast<unsigned>(::getpid()) * 131u + attempt * 617u) % 10000u);
 }
 
 TEST_F(RoomServersTest, AFixedRoomPortNumbersTheRoomsFromIt) {
     const size_t roomCount = plaza::defaultRooms().size();
     // Another process may hold a port of the range: try a few.
     uint16_t base = 0;
-    for (int attempt = 0; attempt < 8 && base == 0; ++attempt) {
-        uint16_t candidate = probablyFreePort();
-        if (candidate == 0 || candidate > 65535 - roomCount) continue;
+    for (int attempt = 0; attempt < 32 && base == 0; ++attempt) {
+        uint16_t candidate = candidateRoomPort(attempt);
         ServerOptions options = baseOptions();
         options.roomPort = candidate;
         server_ = std::make_unique<KelpServer>();
@@ -166,6 +157,38 @@ TEST_F(RoomServersTest, AFixedRoomPortNumbersTheRoomsFromIt) {
     EXPECT_FALSE(server_->start(std::move(options), &error));
     EXPECT_NE(error.find("room port"), std::string::npos) << error;
     EXPECT_FALSE(server_->running());
+}
+
+}  // namespace
+}  // namespace kelp::server::test
+
+namespace kelp::server::test {
+namespace {
+
+// A room port another socket holds: the start fails with the reason and leaves nothing behind,
+// and the same server object starts on free ports afterwards.
+TEST_F(RoomServersTest, ATakenRoomPortFailsTheStartCleanly) {
+    int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    ServerOptions options = baseOptions();
+    options.roomPort = ntohs(address.sin_port);
+    server_ = std::make_unique<KelpServer>();
+    std::string error;
+    EXPECT_FALSE(server_->start(std::move(options), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(server_->running());
+    ::close(holder);
+
+    ASSERT_TRUE(server_->start(baseOptions(), &error)) << error;
+    EXPECT_TRUE(connected()->request(3, 6));
 }
 
 }  // namespace
