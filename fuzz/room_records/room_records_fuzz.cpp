@@ -3,7 +3,8 @@
 // refused record closes the connection (the next record reconnects first, as the launcher would).
 // Sequences reach logon, users, tables, the seat and the client kernel's frame and game records.
 // Every reader must stay inside the payload, nothing may crash or leak, and every user text the
-// session or the kernel keeps (and every seat the table panel hears of) stays terminated.
+// session or the kernel keeps (and every seat the table panel hears of) stays terminated; the
+// session's local user is the profile's user or nobody.
 //
 // Input: [flags] then records of [main lo][main hi][sub lo][sub hi][size lo][size hi][bytes…]
 // (size cut at the input's end). flags bit 0: the game's setup answer; bit 1: a table panel is
@@ -154,7 +155,10 @@ void checkAllUsers(CServerItem& session) {
         }
         checkUser(kernel->GetMeUserItem());
     }
-    checkUser(session.GetMeUserItem());
+    // The session's local user is the profile's user or nobody (never a recycled item).
+    IClientUserItem* me = session.GetMeUserItem();
+    checkUser(me);
+    if (me != nullptr && me->GetUserID() != kMe) std::abort();
 }
 
 uint16_t word(const unsigned char* bytes, std::size_t size, std::size_t at) {
