@@ -204,6 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.seed = 7;
     options.hashThreads = 1;
     options.plaza.hashCost = HashCost::lowest();
+    // Room answers are read only at the end: a queue limit not far above what a logon beside two
+    // other players sends lets a sequence overflow a player's queue in the middle of a request
+    // now and then (answers piling up faster than they are written), so that dropping a slow
+    // reader is fuzzed too.
+    options.roomLimits.maxQueuedBytes = 3000;
     options.clock = [] { return int64_t{1714536000}; };
     options.logSink = [](std::string_view line) {
         if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
