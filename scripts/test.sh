@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the full suite, the sanitizer builds (AddressSanitizer with
-# UndefinedBehaviorSanitizer for engine, net and game; ThreadSanitizer for net) and the fuzzers
+# UndefinedBehaviorSanitizer for engine, net, game and the server; ThreadSanitizer for net) and the fuzzers
 # for a bounded time. Ends with CTest's summary of the full suite.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kelp_install_packages
@@ -19,9 +19,9 @@ run_ctest() {
 step "full build"
 kelp_build "$KELP_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 
-step "sanitizers: address + undefined (engine, net, game)"
+step "sanitizers: address + undefined (engine, net, game, server)"
 if kelp_build "$KELP_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DKELP_SANITIZE=address;undefined" \
-    "-DKELP_TEST_SUITES=engine;net;game" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
+    "-DKELP_TEST_SUITES=engine;net;game;server" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
   try run_ctest "$KELP_ROOT/build-asan"
 else
   status=1
