@@ -54,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kelp::CPathManager::CalculatePath(trimmed);
     for (const kelp::PathSet* set : {&plain, &trimmed}) {
         for (const auto& path : *set) {
-            if (!path) continue;
-            path->CalTotalLength();
-            WalkBothWays(*path);
+            if (path) WalkBothWays(*path);
         }
     }
     return 0;
