@@ -1,7 +1,9 @@
 // The hall's account services of the plaza: the bank (3/400-414), mail (3/704-711, 300/304),
 // daily sign-in (3/930-935) and backpack (300/238-241). Owns their stores and counters and
 // answers their requests; every request acts on an account only from an address that logged on
-// to it. New accounts get their welcome mails and starting items here.
+// to it. The bank closes the connection after its answer (the client's bank mission ends there);
+// mail, sign-in and backpack connections stay open for the panel's next request until the panel
+// closes them or they fall idle. New accounts get their welcome mails and starting items here.
 #pragma once
 
 #include "server/core/HashWorkers.h"

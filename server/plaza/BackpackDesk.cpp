@@ -36,7 +36,6 @@ PacketHandler::Verdict BackpackDesk::list(Session& s, uint32_t userId) {
     s.log("request 300/238 items user %u -> %zu kinds", userId, entries.size());
     Bytes record = itemList(entries);
     s.send(kMainService, kSubItemListAnswer, record.data(), static_cast<int>(record.size()));
-    s.closeAfterSend("items sent");
     return Verdict::Accept;
 }
 
@@ -73,7 +72,6 @@ PacketHandler::Verdict BackpackDesk::give(Session& s, const ItemGift& r) {
           r.targetGameId, result);
     Bytes record = threeValues(result, 0, static_cast<int32_t>(std::clamp<int64_t>(remaining, 0, INT32_MAX)));
     s.send(kMainService, kSubItemGiveAnswer, record.data(), static_cast<int>(record.size()));
-    s.closeAfterSend("gift answered");
     return Verdict::Accept;
 }
 

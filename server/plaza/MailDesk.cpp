@@ -24,7 +24,6 @@ PacketHandler::Verdict MailDesk::unreadCount(Session& s, uint32_t userId) {
     const int count = mail_.unreadCount(userId);
     s.log("request 3/710 mail count user %u -> %d", userId, count);
     answer(s, kMainServerList, kSubMailCountAnswer, oneValue(count));
-    s.closeAfterSend("mail count answered");
     return Verdict::Accept;
 }
 
@@ -33,7 +32,6 @@ PacketHandler::Verdict MailDesk::list(Session& s, uint32_t userId) {
     s.log("request 3/704 mail list user %u -> %zu mails", userId, mails.size());
     for (const Mail& m : mails) answer(s, kMainServerList, kSubMailRow, mailRow(m, localTimeText(m.sentAt, zoneOffset_)));
     answer(s, kMainServerList, kSubMailRow, mailListEnd());
-    s.closeAfterSend("mail list sent");
     return Verdict::Accept;
 }
 
@@ -45,7 +43,6 @@ PacketHandler::Verdict MailDesk::content(Session& s, uint32_t mailId,
     if (!mail || !mayActFor(mail->userId)) return Verdict::Refuse;
     mail_.markRead(mailId);
     answer(s, kMainServerList, kSubMailContentAnswer, mailContent(*mail));
-    s.closeAfterSend("mail content sent");
     return Verdict::Accept;
 }
 
@@ -70,7 +67,6 @@ PacketHandler::Verdict MailDesk::takeAttachment(Session& s, uint32_t userId, uin
     }
     s.log("request 300/304 mail attachment user %u mail %u -> result %u", userId, mailId, result);
     answer(s, kMainService, kSubMailRewardAnswer, mailReward(result, gold, phoneCredit));
-    s.closeAfterSend("mail attachment answered");
     return Verdict::Accept;
 }
 

@@ -42,7 +42,6 @@ SignInDesk::Today SignInDesk::today(uint32_t userId) {
 void SignInDesk::ack(Session& s, uint16_t sub, int32_t result, int64_t gold, const SignInState& state) {
     Bytes record = signAck(result, clampGold(gold), state.run, state.monthDays);
     s.send(kMainServerList, sub, record.data(), static_cast<int>(record.size()));
-    s.closeAfterSend("sign-in answered");
 }
 
 PacketHandler::Verdict SignInDesk::info(Session& s, uint32_t userId) {
@@ -50,7 +49,6 @@ PacketHandler::Verdict SignInDesk::info(Session& s, uint32_t userId) {
     s.log("request 3/930 sign-in info user %u -> run %d month %d box %d", userId, t.run, t.monthDays, t.box);
     Bytes record = threeValues(t.run, t.monthDays, t.box);
     s.send(kMainServerList, kSubSignInInfoAnswer, record.data(), static_cast<int>(record.size()));
-    s.closeAfterSend("sign-in info sent");
     return Verdict::Accept;
 }
 
