@@ -23,7 +23,9 @@ uint64_t Sea::steps(double seconds) const {
 }
 
 uint64_t Sea::later(double lo, double hi) {
-    return step_ + std::max<uint64_t>(1, steps(random_.real(static_cast<float>(lo), static_cast<float>(hi))));
+    const double density = settings_.waveDensity > 0.0 ? settings_.waveDensity : 1.0;
+    const double seconds = random_.real(static_cast<float>(lo), static_cast<float>(hi)) / density;
+    return step_ + std::max<uint64_t>(1, steps(seconds));
 }
 
 void Sea::start() {

@@ -18,6 +18,9 @@ struct SeaSettings {
     double formationLimitSeconds = 40.0;
     // The ordinary waves skip a turn while the sea holds this many fish.
     int maxFish = 120;
+    // How much more often than usual the ordinary waves come (2: twice as often, about twice the
+    // fish).
+    double waveDensity = 1.0;
     // A new sea runs this long silently, so that its first player finds fish on their way.
     double warmUpSeconds = 8.0;
 };
