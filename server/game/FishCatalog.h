@@ -3,6 +3,7 @@
 // the sea (small schools, single fish, big and special fish, bosses, group marks).
 #pragma once
 
+#include "game/protocol/FishRecords.h"
 #include "game/world/FishKinds.h"
 
 #include <cstdint>
@@ -23,9 +24,9 @@ enum class FishRole {
 class FishCatalog {
 public:
     static constexpr int kKinds = 42;
-    static constexpr uint16_t kTripleMark = 27;  // a group of three
-    static constexpr uint16_t kQuadMark = 28;    // a group of four
-    static constexpr uint16_t kOrbMark = 36;     // one fish carrying the mark
+    static constexpr uint16_t kTripleMark = kGroupKindTriple;  // a group of three
+    static constexpr uint16_t kQuadMark = kGroupKindQuad;      // a group of four
+    static constexpr uint16_t kOrbMark = kGroupKindElectric;   // one fish carrying the mark
     static constexpr uint16_t kRingKind = 38;    // its catch takes the fish listed with it
 
     // From the table's kinds; false with a reason unless it holds exactly the game's 42 kinds.

@@ -136,25 +136,25 @@ void Sea::runWaves() {
 
 void Sea::release(std::vector<FishSpawn>& spawns) {
     for (const FishSpawn& spawn : spawns) {
-        if (FishCatalog::roleOf(static_cast<int>(spawn.kind)) == FishRole::GroupMark) {
-            groups_[spawn.group] = Group{spawn, 0};
+        if (FishCatalog::roleOf(static_cast<int>(spawn.dwFishKind)) == FishRole::GroupMark) {
+            groups_[spawn.nGroupID] = Group{spawn, 0};
         } else {
             Swimmer& swimmer = fish_.emplace_back();
             CFish& body = swimmer.body;
-            body.SetId(spawn.id);
-            body.SetKind(static_cast<uint16_t>(spawn.kind));
-            body.SetPathType(spawn.pathType);
-            body.SetPathIndex(spawn.pathIndex);
-            body.SetOffest({spawn.offsetX, spawn.offsetY});
-            body.SetDelay(spawn.delay);
-            body.SetTravelled(spawn.travelled);
-            body.SetGroup(spawn.group);
-            body.SetSpeed(spawn.speed);
-            body.SetMultiple(spawn.multiple);
+            body.SetId(spawn.dwFishID);
+            body.SetKind(static_cast<uint16_t>(spawn.dwFishKind));
+            body.SetPathType(spawn.nPathType);
+            body.SetPathIndex(spawn.nPathIndex);
+            body.SetOffest({spawn.fOffsetX, spawn.fOffsetY});
+            body.SetDelay(spawn.fDelay);
+            body.SetTravelled(spawn.fTravelled);
+            body.SetGroup(spawn.nGroupID);
+            body.SetSpeed(spawn.fSpeed);
+            body.SetMultiple(spawn.nMultiple);
             body.SetPosition(-2000.0f, -2000.0f);
             body.CaclutePath(assets_.paths);
-            swimmer.ring = spawn.ring;
-            if (spawn.group >= 0) ++groups_[spawn.group].swimming;
+            swimmer.ring = spawn.dwRing;
+            if (spawn.nGroupID >= 0) ++groups_[spawn.nGroupID].swimming;
         }
         if (listener_ && !silent_) listener_->onFishSpawned(spawn);
     }
@@ -180,18 +180,18 @@ void Sea::switchScene() {
 FishSpawn Sea::spawnOf(const Swimmer& swimmer) const {
     const CFish& body = swimmer.body;
     FishSpawn spawn;
-    spawn.id = body.GetId();
-    spawn.kind = body.GetKind();
-    spawn.pathIndex = body.GetPathIndex();
-    spawn.pathType = body.GetPathType();
-    spawn.offsetX = body.GetOffest().x;
-    spawn.offsetY = body.GetOffest().y;
-    spawn.delay = body.GetDelay();
-    spawn.travelled = body.GetTravelled();
-    spawn.group = body.GetGroup();
-    spawn.speed = body.GetSpeed();
-    spawn.multiple = body.GetMultiple();
-    spawn.ring = swimmer.ring;
+    spawn.dwFishID = body.GetId();
+    spawn.dwFishKind = body.GetKind();
+    spawn.nPathIndex = body.GetPathIndex();
+    spawn.nPathType = body.GetPathType();
+    spawn.fOffsetX = body.GetOffest().x;
+    spawn.fOffsetY = body.GetOffest().y;
+    spawn.fDelay = body.GetDelay();
+    spawn.fTravelled = body.GetTravelled();
+    spawn.nGroupID = body.GetGroup();
+    spawn.fSpeed = body.GetSpeed();
+    spawn.nMultiple = body.GetMultiple();
+    spawn.dwRing = swimmer.ring;
     return spawn;
 }
 

@@ -50,13 +50,13 @@ uint16_t WaveMaker::pickKind(FishRole role) {
 
 FishSpawn WaveMaker::fish(SeaIds& ids, uint16_t kind, int32_t type, int32_t index, float speed) {
     FishSpawn f;
-    f.id = ids.nextFish++;
-    f.kind = kind;
-    f.pathType = type;
-    f.pathIndex = index;
-    f.speed = speed;
-    f.multiple = assets_.kinds.multiple(kind);
-    f.ring = kind == FishCatalog::kRingKind ? 1 : 0;
+    f.dwFishID = ids.nextFish++;
+    f.dwFishKind = kind;
+    f.nPathType = type;
+    f.nPathIndex = index;
+    f.fSpeed = speed;
+    f.nMultiple = assets_.kinds.multiple(kind);
+    f.dwRing = kind == FishCatalog::kRingKind ? 1 : 0;
     return f;
 }
 
@@ -69,9 +69,9 @@ void WaveMaker::school(SeaIds& ids, std::vector<FishSpawn>& out) {
     const float spacing = random_.real(0.3f, 0.5f);  // 36 to 60 travel units apart
     for (int i = 0; i < count; ++i) {
         FishSpawn f = fish(ids, kind, FISH_PATH_SMALL, index, speed);
-        f.delay = spacing * static_cast<float>(i);
-        f.offsetX = random_.real(-14.0f, 14.0f);
-        f.offsetY = random_.real(-14.0f, 14.0f);
+        f.fDelay = spacing * static_cast<float>(i);
+        f.fOffsetX = random_.real(-14.0f, 14.0f);
+        f.fOffsetY = random_.real(-14.0f, 14.0f);
         out.push_back(f);
     }
 }
@@ -97,7 +97,7 @@ void WaveMaker::single(FishRole role, SeaIds& ids, std::vector<FishSpawn>& out) 
     const uint16_t kind = pickKind(role);
     for (int i = 0; i < count; ++i) {
         FishSpawn f = fish(ids, kind, type, index, speed);
-        f.delay = 1.2f * static_cast<float>(i);
+        f.fDelay = 1.2f * static_cast<float>(i);
         out.push_back(f);
     }
 }
@@ -117,7 +117,7 @@ void WaveMaker::group(SeaIds& ids, std::vector<FishSpawn>& out) {
     const int32_t groupId = ids.nextGroup++;
     const float speed = random_.real(0.85f, 1.0f);
     FishSpawn leader = fish(ids, mark, FISH_PATH_BIG, index, speed);
-    leader.group = groupId;
+    leader.nGroupID = groupId;
     out.push_back(leader);
 
     // Members swim side by side: a triangle, a square, or the one fish the orb rides on.
@@ -131,9 +131,9 @@ void WaveMaker::group(SeaIds& ids, std::vector<FishSpawn>& out) {
     const uint16_t kind = pickKind(mark == FishCatalog::kOrbMark ? FishRole::Medium : FishRole::Small);
     for (int i = 0; i < FishCatalog::groupSize(mark); ++i) {
         FishSpawn member = fish(ids, kind, FISH_PATH_BIG, index, speed);
-        member.group = groupId;
-        member.offsetX = places[i].x;
-        member.offsetY = places[i].y;
+        member.nGroupID = groupId;
+        member.fOffsetX = places[i].x;
+        member.fOffsetY = places[i].y;
         out.push_back(member);
     }
 }

@@ -61,50 +61,50 @@ TEST(Sea, WavesKeepToTheirPathSetsAndGroupsFollowTheirMarks) {
             continue;
         }
         const FishSpawn& f = e.spawn;
-        SCOPED_TRACE(testing::Message() << "fish " << f.id << " kind " << f.kind << " at step " << e.step);
-        EXPECT_GT(f.id, lastId) << "fish ids are unique per table";
-        lastId = f.id;
-        ASSERT_LT(f.kind, 42u);
-        EXPECT_EQ(f.multiple, kinds.multiple(static_cast<int>(f.kind)));
-        EXPECT_EQ(f.ring, f.kind == FishCatalog::kRingKind ? 1u : 0u);
-        const FishRole role = FishCatalog::roleOf(static_cast<int>(f.kind));
+        SCOPED_TRACE(testing::Message() << "fish " << f.dwFishID << " kind " << f.dwFishKind << " at step " << e.step);
+        EXPECT_GT(f.dwFishID, lastId) << "fish ids are unique per table";
+        lastId = f.dwFishID;
+        ASSERT_LT(f.dwFishKind, 42u);
+        EXPECT_EQ(f.nMultiple, kinds.multiple(static_cast<int>(f.dwFishKind)));
+        EXPECT_EQ(f.dwRing, f.dwFishKind == FishCatalog::kRingKind ? 1u : 0u);
+        const FishRole role = FishCatalog::roleOf(static_cast<int>(f.dwFishKind));
         roles.insert(role);
         if (formation && events[i - 1].kind == SeaEvent::Switch) {
             // The formation: one fish on every path of one formation set, all in the same step.
-            const int32_t type = f.pathType;
+            const int32_t type = f.nPathType;
             EXPECT_TRUE(type >= 8 && type <= 10);
             size_t n = 0;
             while (i + n < events.size() && events[i + n].kind == SeaEvent::Spawn && events[i + n].step == e.step) {
-                EXPECT_EQ(events[i + n].spawn.pathType, type);
-                EXPECT_EQ(events[i + n].spawn.pathIndex, static_cast<int32_t>(n));
-                EXPECT_EQ(events[i + n].spawn.id, f.id + n);
+                EXPECT_EQ(events[i + n].spawn.nPathType, type);
+                EXPECT_EQ(events[i + n].spawn.nPathIndex, static_cast<int32_t>(n));
+                EXPECT_EQ(events[i + n].spawn.dwFishID, f.dwFishID + n);
                 ++n;
             }
             EXPECT_EQ(n, seaAssets().paths.Set(type).size());
-            lastId = events[i + n - 1].spawn.id;
+            lastId = events[i + n - 1].spawn.dwFishID;
             i += n - 1;
             continue;
         }
-        EXPECT_TRUE(waveTypes.count(f.pathType)) << "path type " << f.pathType;
+        EXPECT_TRUE(waveTypes.count(f.nPathType)) << "path type " << f.nPathType;
         if (role == FishRole::Boss) {
-            EXPECT_TRUE(f.pathType == 2 || f.pathType == 11);
+            EXPECT_TRUE(f.nPathType == 2 || f.nPathType == 11);
         }
-        if (!isMark(f.kind)) {
-            EXPECT_EQ(f.group, -1);
+        if (!isMark(f.dwFishKind)) {
+            EXPECT_EQ(f.nGroupID, -1);
             continue;
         }
         // A mark: its members follow at once with the ids after it, in the same group.
-        EXPECT_TRUE(groups.insert(f.group).second) << "group ids are unique";
-        const int members = FishCatalog::groupSize(static_cast<uint16_t>(f.kind));
+        EXPECT_TRUE(groups.insert(f.nGroupID).second) << "group ids are unique";
+        const int members = FishCatalog::groupSize(static_cast<uint16_t>(f.dwFishKind));
         ASSERT_LE(i + members, events.size() - 1);
         for (int m = 1; m <= members; ++m) {
             const FishSpawn& member = events[i + m].spawn;
-            EXPECT_EQ(member.id, f.id + static_cast<uint32_t>(m));
-            EXPECT_EQ(member.group, f.group);
-            EXPECT_FALSE(isMark(member.kind));
-            EXPECT_EQ(member.pathIndex, f.pathIndex);
+            EXPECT_EQ(member.dwFishID, f.dwFishID + static_cast<uint32_t>(m));
+            EXPECT_EQ(member.nGroupID, f.nGroupID);
+            EXPECT_FALSE(isMark(member.dwFishKind));
+            EXPECT_EQ(member.nPathIndex, f.nPathIndex);
         }
-        lastId = f.id + static_cast<uint32_t>(members);
+        lastId = f.dwFishID + static_cast<uint32_t>(members);
         i += static_cast<size_t>(members);
     }
     for (FishRole role : {FishRole::Small, FishRole::Medium, FishRole::Large, FishRole::Special, FishRole::Boss,
@@ -112,7 +112,7 @@ TEST(Sea, WavesKeepToTheirPathSetsAndGroupsFollowTheirMarks) {
         EXPECT_TRUE(roles.count(role)) << "role " << static_cast<int>(role) << " never swam";
     std::set<uint32_t> marks;
     for (const SeaEvent& e : events)
-        if (e.kind == SeaEvent::Spawn && isMark(e.spawn.kind)) marks.insert(e.spawn.kind);
+        if (e.kind == SeaEvent::Spawn && isMark(e.spawn.dwFishKind)) marks.insert(e.spawn.dwFishKind);
     EXPECT_EQ(marks, (std::set<uint32_t>{27, 28, 36}));
 }
 
@@ -178,30 +178,30 @@ TEST(Sea, ALateJoinersFishSwimExactlyLikeTheSeas) {
     uint32_t lastId = 0;
     bool delayed = false, under = false;
     for (const FishSpawn& f : snapshot) {
-        EXPECT_GT(f.id, lastId);
-        lastId = f.id;
-        if (isMark(f.kind)) {
-            marked.insert(f.group);
+        EXPECT_GT(f.dwFishID, lastId);
+        lastId = f.dwFishID;
+        if (isMark(f.dwFishKind)) {
+            marked.insert(f.nGroupID);
             continue;
         }
-        if (f.group >= 0) {
-            EXPECT_TRUE(marked.count(f.group)) << "a member comes after its mark";
+        if (f.nGroupID >= 0) {
+            EXPECT_TRUE(marked.count(f.nGroupID)) << "a member comes after its mark";
         }
-        delayed = delayed || f.delay > 0.0f;
-        under = under || f.travelled > 0.0f;
-        CFish& copy = copies[f.id];
-        copy.SetId(f.id);
-        copy.SetKind(static_cast<uint16_t>(f.kind));
-        copy.SetPathType(f.pathType);
-        copy.SetPathIndex(f.pathIndex);
-        copy.SetOffest({f.offsetX, f.offsetY});
-        copy.SetDelay(f.delay);
-        copy.SetTravelled(f.travelled);
-        copy.SetSpeed(f.speed);
+        delayed = delayed || f.fDelay > 0.0f;
+        under = under || f.fTravelled > 0.0f;
+        CFish& copy = copies[f.dwFishID];
+        copy.SetId(f.dwFishID);
+        copy.SetKind(static_cast<uint16_t>(f.dwFishKind));
+        copy.SetPathType(f.nPathType);
+        copy.SetPathIndex(f.nPathIndex);
+        copy.SetOffest({f.fOffsetX, f.fOffsetY});
+        copy.SetDelay(f.fDelay);
+        copy.SetTravelled(f.fTravelled);
+        copy.SetSpeed(f.fSpeed);
         copy.SetPosition(-2000.0f, -2000.0f);
         copy.CaclutePath(seaAssets().paths);
-        ASSERT_NE(sea.find(f.id), nullptr);
-        EXPECT_FALSE(sea.find(f.id)->EndPath()) << "the sea forgets fish whose path ended";
+        ASSERT_NE(sea.find(f.dwFishID), nullptr);
+        EXPECT_FALSE(sea.find(f.dwFishID)->EndPath()) << "the sea forgets fish whose path ended";
     }
     EXPECT_TRUE(delayed) << "the snapshot has fish still waiting for their start";
     EXPECT_TRUE(under) << "and fish on their way";
@@ -254,12 +254,12 @@ TEST(Sea, AFullSeaSkipsWavesAndAStoppedSeaIsEmpty) {
     EXPECT_EQ(recorder.events.size(), told);
 
     // Started again, it is a fresh sea that goes on numbering its fish.
-    const uint32_t lastId = recorder.events.back().spawn.id;
+    const uint32_t lastId = recorder.events.back().spawn.dwFishID;
     sea.start();
     std::vector<FishSpawn> snapshot;
     sea.snapshot(snapshot);
     ASSERT_FALSE(snapshot.empty());
-    EXPECT_GT(snapshot.front().id, lastId);
+    EXPECT_GT(snapshot.front().dwFishID, lastId);
 }
 
 }  // namespace
