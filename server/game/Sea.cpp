@@ -152,7 +152,7 @@ void Sea::release(std::vector<FishSpawn>& spawns) {
             body.SetSpeed(spawn.fSpeed);
             body.SetMultiple(spawn.nMultiple);
             body.SetPosition(-2000.0f, -2000.0f);
-            body.CaclutePath(assets_.paths);
+            body.CaclutePath(assets_.paths());
             swimmer.ring = spawn.dwRing;
             if (spawn.nGroupID >= 0) ++groups_[spawn.nGroupID].swimming;
         }

@@ -33,7 +33,7 @@ const std::vector<Stretch>& formationStretches(int32_t type) {
 }  // namespace
 
 bool WaveMaker::pickPath(int32_t type, int32_t& index) {
-    const PathSet& set = assets_.paths.Set(type);
+    const PathSet& set = assets_.paths().Set(type);
     if (set.empty()) return false;
     // A path cut to nothing (a trimmed huge path that never enters the inner box) is passed over.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -44,7 +44,7 @@ bool WaveMaker::pickPath(int32_t type, int32_t& index) {
 }
 
 uint16_t WaveMaker::pickKind(FishRole role) {
-    const std::vector<uint16_t>& kinds = assets_.kinds.kindsOf(role);
+    const std::vector<uint16_t>& kinds = assets_.kinds().kindsOf(role);
     return kinds[static_cast<size_t>(random_.below(static_cast<int>(kinds.size())))];
 }
 
@@ -55,7 +55,7 @@ FishSpawn WaveMaker::fish(SeaIds& ids, uint16_t kind, int32_t type, int32_t inde
     f.nPathType = type;
     f.nPathIndex = index;
     f.fSpeed = speed;
-    f.nMultiple = assets_.kinds.multiple(kind);
+    f.nMultiple = assets_.kinds().multiple(kind);
     f.dwRing = kind == FishCatalog::kRingKind ? 1 : 0;
     return f;
 }
@@ -140,7 +140,7 @@ void WaveMaker::group(SeaIds& ids, std::vector<FishSpawn>& out) {
 
 void WaveMaker::formation(SeaIds& ids, std::vector<FishSpawn>& out) {
     const int32_t type = FISH_PATH_CIRCLE1 + random_.below(3);
-    const int32_t paths = static_cast<int32_t>(assets_.paths.Set(type).size());
+    const int32_t paths = static_cast<int32_t>(assets_.paths().Set(type).size());
     for (const Stretch& stretch : formationStretches(type)) {
         const uint16_t kind = pickKind(stretch.role);
         for (int32_t i = stretch.first; i < stretch.first + stretch.count && i < paths; ++i)

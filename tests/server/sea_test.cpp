@@ -48,7 +48,7 @@ TEST(Sea, TheSameSeedGivesTheSameSea) {
 
 TEST(Sea, WavesKeepToTheirPathSetsAndGroupsFollowTheirMarks) {
     const auto events = run(3, shortScenes(120.0), 420 * kStepsPerSecond);
-    const FishCatalog& kinds = seaAssets().kinds;
+    const FishCatalog& kinds = seaAssets().kinds();
     const std::set<int32_t> waveTypes{0, 1, 2, 3, 11};
     std::set<FishRole> roles;
     std::set<int32_t> groups;
@@ -80,7 +80,7 @@ TEST(Sea, WavesKeepToTheirPathSetsAndGroupsFollowTheirMarks) {
                 EXPECT_EQ(events[i + n].spawn.dwFishID, f.dwFishID + n);
                 ++n;
             }
-            EXPECT_EQ(n, seaAssets().paths.Set(type).size());
+            EXPECT_EQ(n, seaAssets().paths().Set(type).size());
             lastId = events[i + n - 1].spawn.dwFishID;
             i += n - 1;
             continue;
@@ -199,7 +199,7 @@ TEST(Sea, ALateJoinersFishSwimExactlyLikeTheSeas) {
         copy.SetTravelled(f.fTravelled);
         copy.SetSpeed(f.fSpeed);
         copy.SetPosition(-2000.0f, -2000.0f);
-        copy.CaclutePath(seaAssets().paths);
+        copy.CaclutePath(seaAssets().paths());
         ASSERT_NE(sea.find(f.dwFishID), nullptr);
         EXPECT_FALSE(sea.find(f.dwFishID)->EndPath()) << "the sea forgets fish whose path ended";
     }
