@@ -43,9 +43,10 @@ void Sea::start() {
 
 void Sea::stop() {
     running_ = false;
-    fish_.clear();
+    // A sleeping table keeps nothing: not even the room its fish took.
+    std::vector<Swimmer>().swap(fish_);
+    std::vector<FishSpawn>().swap(pending_);
     groups_.clear();
-    pending_.clear();
 }
 
 void Sea::beginWaves() {
