@@ -103,6 +103,11 @@ protected:
         o.logSink = [](std::string_view) {};
         return o;
     }
+    // A server of its own again (a fresh in-memory database), e.g. after changing its options.
+    void restartServer() {
+        if (server_) server_->stop();
+        startServer();
+    }
     void startServer() {
         std::string error;
         server_ = std::make_unique<kelp::server::KelpServer>();
