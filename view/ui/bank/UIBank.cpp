@@ -32,7 +32,7 @@ bool UIBank::init() {
     StringData* texts = StringData::shared();
     LabelEx* info = LabelEx::create(texts->stringFromKey("notice_bank_info"), kUiFontName, 26);
     info->setAnchorPoint({0.5f, 0.5f});
-    info->setPosition(0, 145);
+    info->setPosition(0, 150);
     addChild(info);
 
     // A row: the icon, the plate and the balance on the plate's right.
@@ -44,14 +44,14 @@ bool UIBank::init() {
         balance->setPosition(60, y);
         addChild(balance, 1, tag);
     };
-    row("wallet.png", "wallet_gold.png", 85, kWalletLabelTag);
-    row("bank.png", "bank_gold.png", 15, kBankLabelTag);
+    row("wallet.png", "wallet_gold.png", 95, kWalletLabelTag);
+    row("bank.png", "bank_gold.png", 30, kBankLabelTag);
 
     LabelEx* caption = LabelEx::create(texts->stringFromKey("to_from_gold_txt"), kUiFontName, 26);
     caption->setAnchorPoint({0.5f, 0.5f});
-    caption->setPosition(-290, -50);
+    caption->setPosition(-290, -32);
     addChild(caption);
-    amount_ = addFieldBox(this, "bank_input.png", {30, -50}, kAmountLength, engine::EditBoxInputMode::Numeric,
+    amount_ = addFieldBox(this, "bank_input.png", {30, -32}, kAmountLength, engine::EditBoxInputMode::Numeric,
                           engine::EditBoxInputFlag::Normal);
 
     auto button = [&](const char* frame, float x, const char* notification) {
@@ -61,7 +61,7 @@ bool UIBank::init() {
                                              post(notification);
                                          },
                                          true);
-        b->setPosition(x, -110);
+        b->setPosition(x, -92);
         addChild(b, 1, std::string(frame));
     };
     button("from_bank.png", -130, kMoneyBankFromNotify);

@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "plaza/GameRecords.h"
 #include "view/ui/LabelEx.h"
+#include "view/ui/TextFormat.h"
 #include "view/ui/mail/MailNotifications.h"
 
 namespace {
@@ -70,7 +71,7 @@ engine::TableViewCell* UIMailListNode::cellAt(engine::TableView* table, std::siz
     if (cell == nullptr) cell = engine::TableViewCell::create();
     cell->removeAllChildren();
     const MailItem& row = rows_[index];
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName("mail_" + std::to_string(row.dwState + 1) + ".png");
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(fillFormat("mail_%d.png", {num(row.dwState + 1)}));
     icon->setPosition(400, 50);
     cell->addChild(icon);
     using kelp::plaza::fieldText;
