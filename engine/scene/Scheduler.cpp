@@ -182,8 +182,9 @@ void Scheduler::runTimer(Timer& t, double dt) {
         }
         return;
     }
-    // Several firings in one frame when the frame is longer than the interval.
-    while (!t.removed && reachedTime(t.elapsed, t.interval)) {
+    // Several firings in one frame when the frame is longer than the interval; a callback that
+    // pauses the target holds the rest back (the time stays owed until the target resumes).
+    while (!t.removed && !t.entry->paused && reachedTime(t.elapsed, t.interval)) {
         t.elapsed -= t.interval;
         fire(t.interval);
     }

@@ -169,6 +169,21 @@ TEST(Scheduler, AnEveryFrameTimerAfterADelayFiresOncePerFrame) {
     EXPECT_EQ(firedAt, (std::vector<int>{20, 21, 22}));
 }
 
+TEST(Scheduler, ACallbackThatPausesItsTargetStopsTheCatchUpAndTheTimeStaysOwed) {
+    Ticker t;
+    int fired = 0;
+    t.scheduler.schedule([&](float) {
+        if (++fired == 1) t.scheduler.pauseTarget(&owner);
+    }, &owner, 0.01f, false, "fast");
+    t.ticks(1, 0.035f);  // three firings were due; the first one pauses
+    EXPECT_EQ(fired, 1);
+    t.ticks(4);
+    EXPECT_EQ(fired, 1);
+    t.scheduler.resumeTarget(&owner);
+    t.ticks(1, 0.005f);  // 0.025 s left from the long frame + 0.005 s
+    EXPECT_EQ(fired, 4);
+}
+
 TEST(Scheduler, TargetsComeAndGoOnTheirOwnAndRemovedCallbacksGoAtOnce) {
     Ticker t;
     constexpr int kTargets = 300;
