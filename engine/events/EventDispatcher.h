@@ -10,6 +10,7 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -65,10 +66,22 @@ public:
 
 private:
 
+    // The listeners of one type in delivery order, as of the last change of the screen or the
+    // listeners; walking the scene for it is the cost that grows with the scene.
+    struct DeliveryOrder {
+        bool valid = false;
+        uint64_t sceneGraphRevision = 0;
+        const Node* scene = nullptr;
+        std::vector<EventListener*> listeners;
+    };
+    static constexpr std::size_t kListenerTypes = 3;
+
     bool registerListener(EventListener* listener);
     void addNow(EventListener* listener);
     void forgetListener(EventListener* listener);
-    std::vector<EventListener*> orderedListeners(EventListener::Type type) const;
+    void listenersChanged();
+    const std::vector<EventListener*>& orderedListeners(EventListener::Type type);
+    std::vector<EventListener*> computeOrder(EventListener::Type type) const;
     bool isAvailable(const EventListener* listener) const;
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
@@ -85,6 +98,7 @@ private:
     bool enabled_ = true;
     unsigned long long nextOrder_ = 1;
     std::map<int, Touch*> activeTouches_;  // retained
+    DeliveryOrder order_[kListenerTypes];
 };
 
 }  // namespace engine

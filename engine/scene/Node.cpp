@@ -202,6 +202,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
     childrenOrderDirty_ = true;
+    if (running_) ++sceneGraphRevision_;
 }
 
 void Node::setLocalZOrder(int localZOrder) {
@@ -331,6 +332,7 @@ Color3B Node::getDisplayedColor() const {
 void Node::onEnter() {
     transitionFinished_ = false;
     running_ = true;
+    ++sceneGraphRevision_;
     ChildrenSnapshot snapshot(getChildren());
     for (const auto& child : snapshot)
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -353,6 +355,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running_ = false;
+    ++sceneGraphRevision_;
     ChildrenSnapshot snapshot(getChildren());
     for (const auto& child : snapshot)
         if (child->parent_ == this && child->running_) child->onExit();

@@ -59,6 +59,10 @@ public:
     Node* getParent() const { return parent_; }
     Scene* getScene() const;  // the scene at the root of this node's tree, if any
     bool isAncestorOf(const Node* node) const;
+    // Counts the changes to what is on the screen and in which order: a node entering or leaving,
+    // a child of a running node reordered. What orders by the scene graph (the event dispatcher)
+    // caches its order until this moves.
+    static uint64_t sceneGraphRevision() { return sceneGraphRevision_; }
 
     void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);
@@ -239,6 +243,8 @@ protected:
     }
 
 private:
+    static inline uint64_t sceneGraphRevision_ = 0;
+
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void describeInto(std::string& out, int depth) const;
