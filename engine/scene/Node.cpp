@@ -75,23 +75,31 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
-    if (child->parent_ || child == this) {
-        logError("addChild: node %p already has a parent", static_cast<void*>(child));
-        return;
-    }
+    if (!canAdopt(child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
-    if (child->parent_ || child == this) {
-        logError("addChild: node %p already has a parent", static_cast<void*>(child));
-        return;
-    }
+    if (!canAdopt(child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
+}
+
+bool Node::canAdopt(const Node* child) const {
+    if (!child) return false;
+    if (child == this || child->isAncestorOf(this)) {
+        // Taking it would close a loop in the tree, and every walk up or down would go round it.
+        logError("addChild: node %p not added to %p: it is that node or one of its ancestors",
+                 static_cast<const void*>(child), static_cast<const void*>(this));
+        return false;
+    }
+    if (child->parent_) {
+        logError("addChild: node %p not added to %p: it already has a parent (%p)", static_cast<const void*>(child),
+                 static_cast<const void*>(this), static_cast<const void*>(child->parent_));
+        return false;
+    }
+    return true;
 }
 
 void Node::insertChild(Node* child, int localZOrder) {

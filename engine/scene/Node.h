@@ -42,7 +42,8 @@ public:
     ~Node() override;
 
     // ---- Tree ----
-    // A child that already has a parent is refused (logged).
+    // A child that already has a parent, or that is this node or one of its ancestors, is refused
+    // (one log line).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -245,6 +246,7 @@ protected:
 private:
     static inline uint64_t sceneGraphRevision_ = 0;
 
+    bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void describeInto(std::string& out, int depth) const;
