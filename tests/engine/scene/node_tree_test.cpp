@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "tests/engine/scene/DirectorFixture.h"
 
+#include <algorithm>
 
 using namespace engine;
 using enginetest::DirectorFixture;
@@ -129,16 +130,24 @@ TEST_F(NodeTree, ExitCallbacksMayRemoveSiblings) {
             if (victim) victim->removeFromParent();
         }
     };
+    std::vector<std::string> journal;
     auto* parent = Node::create();
     auto* remover = new Remover();
-    auto* victim = Node::create();
+    auto* victim = JournalNode::create("victim", &journal);
     remover->victim = victim;
     parent->addChild(remover);
     parent->addChild(victim);
     remover->release();
     scene->addChild(parent);
+    ticks(1);  // the pool lets go: the parent holds the victim alone
+    RefPtr<Node> keepParent(parent);
+    journal.clear();
     parent->removeFromParent();
-    SUCCEED();
+    // The victim left in the middle of its parent's exit: it exited once and went.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim.exit"), 1);
+    EXPECT_EQ(journal.back(), "victim.destroyed");
+    ASSERT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(parent->getChildren()[0], remover);
 }
 
 TEST_F(NodeTree, DescribesItsTree) {
