@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeRuntime.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -203,7 +203,7 @@ bool EventDispatcher::isAvailable(const EventListener* listener) const {
 
 const std::vector<EventListener*>& EventDispatcher::orderedListeners(EventListener::Type type) {
     DeliveryOrder& order = order_[static_cast<std::size_t>(type)];
-    const Node* scene = Director::getInstance()->getRunningScene();
+    const Node* scene = NodeRuntime::current().runningScene();
     if (!order.valid || order.sceneGraphRevision != Node::sceneGraphRevision() || order.scene != scene) {
         order.listeners = computeOrder(type);
         order.sceneGraphRevision = Node::sceneGraphRevision();
@@ -240,7 +240,7 @@ std::vector<EventListener*> EventDispatcher::computeOrder(EventListener::Type ty
             ++counter;
             for (; i < children.size(); ++i) walk(children[i]);
         };
-        if (Scene* scene = Director::getInstance()->getRunningScene()) walk(scene);
+        if (Scene* scene = NodeRuntime::current().runningScene()) walk(scene);
         auto indexOf = [&](const EventListener* l) {
             auto it = drawIndex.find(l->node_);
             return it == drawIndex.end() ? -1L : it->second;
@@ -361,7 +361,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 // ---------------------------------------------------------------- host touches
 
 void EventDispatcher::handleTouch(EventTouch::Phase phase, int id, const Vec2& location) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     RefPtr<Touch> touch;
     auto it = activeTouches_.find(id);
     if (phase == EventTouch::Phase::Began) {
@@ -383,22 +383,22 @@ void EventDispatcher::handleTouch(EventTouch::Phase phase, int id, const Vec2& l
 }
 
 void EventDispatcher::handleTouchBegan(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Began, id, {viewPoint.x, height - viewPoint.y});
 }
 
 void EventDispatcher::handleTouchMoved(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Moved, id, {viewPoint.x, height - viewPoint.y});
 }
 
 void EventDispatcher::handleTouchEnded(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Ended, id, {viewPoint.x, height - viewPoint.y});
 }
 
 void EventDispatcher::handleTouchCancelled(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Cancelled, id, {viewPoint.x, height - viewPoint.y});
 }
 

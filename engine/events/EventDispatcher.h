@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
+#include "engine/scene/NodeRuntime.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@ namespace engine {
 
 class Node;
 
-class EventDispatcher {
+class EventDispatcher final : public NodeListeners {
 public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
@@ -37,12 +38,12 @@ public:
     EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
 
     void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeEventListenersForTarget(Node* node, bool recursive = false) override;
     void removeCustomEventListeners(const std::string& name);
     void removeEventListenersForType(EventListener::Type type);
     void removeAllEventListeners();
-    void pauseEventListenersForTarget(Node* node, bool recursive = false);
-    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void pauseEventListenersForTarget(Node* node, bool recursive = false) override;
+    void resumeEventListenersForTarget(Node* node, bool recursive = false) override;
     void setPriority(EventListener* listener, int fixedPriority);
 
     // While disabled (during a scene transition) nothing is delivered.

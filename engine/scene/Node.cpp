@@ -1,11 +1,8 @@
 #include "engine/scene/Node.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
+#include "engine/events/Touch.h"  // a plain value of the event layer: the touch's location
+#include "engine/scene/NodeRuntime.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -21,9 +18,9 @@ namespace engine {
 namespace {
 uint64_t nextOrderOfArrival = 1;
 
-Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
-ActionManager& actionManager() { return *Director::getInstance()->getActionManager(); }
-EventDispatcher& eventDispatcher() { return *Director::getInstance()->getEventDispatcher(); }
+Scheduler& scheduler() { return NodeRuntime::current().nodeScheduler(); }
+NodeActions& actionManager() { return NodeRuntime::current().nodeActions(); }
+NodeListeners& eventDispatcher() { return NodeRuntime::current().nodeListeners(); }
 
 // A retained copy of the children, so that a callback may add or remove siblings while we walk.
 class ChildrenSnapshot {
@@ -54,10 +51,10 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     // Our timers, actions and listeners must not outlive us; children lose their parent.
-    Director* director = Director::getInstance();
-    director->getScheduler()->unscheduleAllForTarget(this);
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    NodeRuntime& runtime = NodeRuntime::current();
+    runtime.nodeScheduler().unscheduleAllForTarget(this);
+    runtime.nodeActions().removeAllActionsFromTarget(this);
+    runtime.nodeListeners().removeEventListenersForTarget(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
