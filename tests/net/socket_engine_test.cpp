@@ -1,7 +1,9 @@
 // The socket engine over real loopback connections: reassembly across chunks, heartbeats, refused
 // packets and bad sizes, reconnects, connection failures, the largest packet, and peer closes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/MTNotification.h"
@@ -200,6 +202,42 @@ TEST_F(SocketEngineTest, ConnectionFailuresReportOnceAndStartNoThread) {
         EXPECT_EQ(engine.getSocket().getSocketID(), -1);
         EXPECT_FALSE(engine.isAlive());
     }
+}
+
+TEST_F(SocketEngineTest, APeerThatNeverAnswersFailsTheConnectAfterItsTimeOut) {
+    // A listener whose accept queue is full: the kernel drops further handshakes unanswered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+    RecordingSink sink;
+    CSocketEngine engine;
+    engine.setSocketEngineSink(&sink);
+    engine.getSocket().setConnectTimeOut(200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine.connect("127.0.0.1", ntohs(a.sin_port)));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(sink.events, std::vector<std::string>{"error 1025"});
+    EXPECT_EQ(CSocket::runningReceiveThreads(), 0);
+    // Bounded by the time-out, far from the kernel's own two minutes of retries.
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    ::close(filler);
+    ::close(listener);
+}
+
+TEST_F(SocketEngineTest, AConnectedSocketBlocksInReceiveAsTheThreadExpects) {
+    Connected c;
+    const int flags = ::fcntl(c.engine->getSocket().getDescriptor(), F_GETFL);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    c.conn.send(packet(1, 1));
+    ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
 }
 
 TEST_F(SocketEngineTest, PurgeDropsPendingEventsAndTheQueueStaysUsable) {
