@@ -191,7 +191,8 @@ TEST_F(SocketEngineTest, ConnectionFailuresReportOnceAndStartNoThread) {
         const char* host;
         int port;
     };
-    for (const Case& target : {Case{"nonexistent.invalid", 8300}, Case{"127.0.0.1", closedPort}, Case{"127.0.0.1", 70000}}) {
+    // "bad..host" has an empty label: the resolver refuses it at once, without asking a name server.
+    for (const Case& target : {Case{"bad..host", 8300}, Case{"127.0.0.1", closedPort}, Case{"127.0.0.1", 70000}}) {
         SCOPED_TRACE(target.host);
         RecordingSink sink;
         CSocketEngine engine;
