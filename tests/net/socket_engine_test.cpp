@@ -112,9 +112,9 @@ TEST_F(SocketEngineTest, LargestPayloadFillsTheMaximumPacketBothWays) {
     EXPECT_EQ(got.main, 200);
     EXPECT_EQ(got.payload, payload);
 
-    // Nothing larger is built: the next packet on the wire is the one after it.
+    // Nothing larger is built (and the caller hears so): the next packet on the wire is the one after it.
     Bytes tooBig(kelp::net::kMaxPayloadSize + 1);
-    EXPECT_TRUE(c.engine->send(200, 10, tooBig.data(), static_cast<int>(tooBig.size())));
+    EXPECT_FALSE(c.engine->send(200, 10, tooBig.data(), static_cast<int>(tooBig.size())));
     EXPECT_TRUE(c.engine->send(1, 1, nullptr, 0));
     EXPECT_EQ(c.conn.readPacket().sub, 1);
 
@@ -122,6 +122,15 @@ TEST_F(SocketEngineTest, LargestPayloadFillsTheMaximumPacketBothWays) {
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
     EXPECT_EQ(c.sink.packets[0].payload.size(), static_cast<size_t>(kelp::net::kMaxPayloadSize));
     EXPECT_EQ(c.sink.packets[0].payload[16375], static_cast<unsigned char>(3 + 16375));
+}
+
+TEST_F(SocketEngineTest, ASendTheSocketCouldNotMakeReportsFalse) {
+    Connected c;
+    EXPECT_TRUE(c.engine->send(1, 1, nullptr, 0));
+    c.conn.reset();
+    ASSERT_TRUE(waitQueued());  // the receive thread saw the reset; the engine has not been told yet
+    ASSERT_TRUE(c.engine->isAlive());
+    EXPECT_FALSE(c.engine->send(1, 2, nullptr, 0));
 }
 
 TEST_F(SocketEngineTest, PeerCloseGivesOneShutAfterTheDataBeforeIt) {
