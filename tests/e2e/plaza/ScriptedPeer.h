@@ -101,6 +101,12 @@ public:
         return p;
     }
 
+    // Whether something from the client is waiting to be read now.
+    bool hasPacket() const {
+        pollfd waiter{fd_, POLLIN, 0};
+        return ::poll(&waiter, 1, 0) > 0;
+    }
+
     // True when the client closes its end before the deadline (packets before that are skipped).
     bool closedByClient(int deadlineMs = kPeerDeadlineMs) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
