@@ -141,7 +141,7 @@ bool CServerItem::IntermitConnect(bool /*notify*/) {
     if (m_ServiceStatus == ServiceStatus_ServiceIng && IClientKernel::get() != nullptr)
         IClientKernel::get()->Intermit(0);
     SetServiceStatus(ServiceStatus_NetworkDown);
-    // Raises the shut callback at once; it sees status 5 and only reports.
+    // Raises the shut callback at once; it sees ServiceStatus_NetworkDown and only reports.
     m_pSocketEngine->disconnect();
     m_wReqTableID = INVALID_TABLE;
     m_wReqChairID = INVALID_CHAIR;
