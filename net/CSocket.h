@@ -57,11 +57,8 @@ public:
 
     int getDescriptor() const { return descriptor; }
     int getSocketID() const { return socketID; }
-    bool isDetectEnabled() const { return detectEnabled; }
     void setDetectEnabled(bool enabled) { detectEnabled = enabled; }
-    int getTimeOut() const { return timeOutMs; }
     void setTimeOut(int ms) { timeOutMs = ms; }
-    int getConnectTimeOut() const { return connectTimeOutMs; }
     void setConnectTimeOut(int ms) { connectTimeOutMs = ms > 0 ? ms : kDefaultConnectTimeOutMs; }
 
 private:
