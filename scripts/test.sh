@@ -2,7 +2,8 @@
 # Builds and runs every test: the full suite, the sanitizer builds (AddressSanitizer with
 # UndefinedBehaviorSanitizer for engine, net, game and the server; ThreadSanitizer for the threads: net's
 # receive threads and detector, the server's event loop and hash workers, the engine's texture-loading
-# worker) and the fuzzers for a bounded time. Ends with CTest's summary of the full suite.
+# worker), every suite once more shuffled in one process, and the fuzzers for a bounded time. Ends with
+# CTest's summary of the full suite.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kelp_install_packages
 
@@ -56,6 +57,17 @@ if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Re
 else
   status=1
 fi
+
+# CTest runs one test per process; in one process, in a random order, no test may lean on another.
+step "suites shuffled in one process"
+for suite in "$KELP_ROOT"/build/tests/*/*_tests; do
+  [[ -x $suite ]] || continue
+  log=$(mktemp)
+  if ! (cd "$(dirname "$suite")" && "./$(basename "$suite")" --gtest_shuffle > "$log" 2>&1); then
+    grep -E "Randomizing|FAILED|Failure" "$log" | head -n 20; status=1; echo "!! failed: $suite (shuffled)"
+  fi
+  rm -f "$log"
+done
 
 step "full suite"
 try run_ctest "$KELP_ROOT/build"
