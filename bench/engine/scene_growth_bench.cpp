@@ -35,29 +35,35 @@ constexpr int kTouchLayers = 20;
 constexpr int kTouchNodesPerLayer = 99;  // + the layers and the scene: about 2 000 nodes
 constexpr int kListeners = 200;
 
-// Every tenth node listens; the listener of the first node claims the touches that start on it.
-void addListeners(Director* director, const std::vector<Node*>& nodes, long& heard) {
-    for (int i = 0; i < kListeners; ++i) {
-        Node* node = nodes[static_cast<std::size_t>(i) * nodes.size() / kListeners];
-        auto* listener = EventListenerTouchOneByOne::create();
-        const bool claims = i == 0;
-        listener->onTouchBegan = [claims, &heard](Touch*, Event*) {
-            ++heard;
-            return claims;
-        };
-        listener->onTouchMoved = [&heard](Touch*, Event*) { ++heard; };
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+// The running 2 000-node scene where every tenth node listens; the listener of the first node
+// claims the touches that start on it.
+struct TouchScene {
+    Director* director = Director::getInstance();
+    std::vector<Node*> nodes;
+    long heard = 0;
+
+    TouchScene() {
+        director->reset();
+        runScene(director, kTouchLayers, kTouchNodesPerLayer, nodes);
+        for (int i = 0; i < kListeners; ++i) {
+            Node* node = nodes[static_cast<std::size_t>(i) * nodes.size() / kListeners];
+            auto* listener = EventListenerTouchOneByOne::create();
+            const bool claims = i == 0;
+            listener->onTouchBegan = [claims, this](Touch*, Event*) {
+                ++heard;
+                return claims;
+            };
+            listener->onTouchMoved = [this](Touch*, Event*) { ++heard; };
+            dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+        }
     }
-}
+    ~TouchScene() { director->reset(); }
+    EventDispatcher* dispatcher() const { return director->getEventDispatcher(); }
+};
 
 void BM_TouchMoveThrough2000Nodes(benchmark::State& state) {
-    Director* director = Director::getInstance();
-    director->reset();
-    std::vector<Node*> nodes;
-    runScene(director, kTouchLayers, kTouchNodesPerLayer, nodes);
-    long heard = 0;
-    addListeners(director, nodes, heard);
-    EventDispatcher* dispatcher = director->getEventDispatcher();
+    TouchScene touches;
+    EventDispatcher* dispatcher = touches.dispatcher();
     dispatcher->handleTouchBegan(1, {100, 100});
     float x = 100;
     for (auto _ : state) {
@@ -65,24 +71,16 @@ void BM_TouchMoveThrough2000Nodes(benchmark::State& state) {
         dispatcher->handleTouchMoved(1, {x, 100});
     }
     dispatcher->handleTouchEnded(1, {x, 100});
-    benchmark::DoNotOptimize(heard);
-    state.counters["nodes"] = static_cast<double>(nodes.size() + kTouchLayers + 1);
+    benchmark::DoNotOptimize(touches.heard);
+    state.counters["nodes"] = static_cast<double>(touches.nodes.size() + kTouchLayers + 1);
     state.counters["listeners"] = static_cast<double>(dispatcher->listenerCount());
-    director->reset();
 }
 BENCHMARK(BM_TouchMoveThrough2000Nodes)->Unit(benchmark::kMicrosecond);
 
 void BM_TouchTapThrough2000Nodes(benchmark::State& state) {
-    Director* director = Director::getInstance();
-    director->reset();
-    std::vector<Node*> nodes;
-    runScene(director, kTouchLayers, kTouchNodesPerLayer, nodes);
-    long heard = 0;
-    addListeners(director, nodes, heard);
-    EventDispatcher* dispatcher = director->getEventDispatcher();
-    for (auto _ : state) dispatcher->tapAt(2, {900, 500});
-    benchmark::DoNotOptimize(heard);
-    director->reset();
+    TouchScene touches;
+    for (auto _ : state) touches.dispatcher()->tapAt(2, {900, 500});
+    benchmark::DoNotOptimize(touches.heard);
 }
 BENCHMARK(BM_TouchTapThrough2000Nodes)->Unit(benchmark::kMicrosecond);
 
