@@ -16,7 +16,7 @@ namespace {
 using kelp::DesktopDeviceHelper;
 
 TEST(DesktopDevice, TheMachineIdIsNeverReportedAsItIs) {
-    app_test::TempDir dir;
+    testsupport::TempDir dir;
     const std::string machineId = "0123456789abcdef0123456789abcdef";
     DesktopDeviceHelper helper(dir.write("machine-id", machineId + "\n"), dir.path());
     const std::string id = helper.getDeviceID().value();
@@ -27,11 +27,11 @@ TEST(DesktopDevice, TheMachineIdIsNeverReportedAsItIs) {
 }
 
 TEST(DesktopDevice, WithoutAMachineIdARandomIdIsKeptInTheDataDirectory) {
-    app_test::TempDir dir;
+    testsupport::TempDir dir;
     const std::string first = DesktopDeviceHelper(dir.path() + "absent", dir.path()).getDeviceID().value();
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(DesktopDeviceHelper(dir.path() + "absent", dir.path()).getDeviceID().value(), first);
-    app_test::TempDir other;
+    testsupport::TempDir other;
     EXPECT_NE(DesktopDeviceHelper(other.path() + "absent", other.path()).getDeviceID().value(), first);
 }
 
@@ -69,11 +69,17 @@ TEST(DesktopAnalytics, LogsEveryReportButNeverTheKey) {
 namespace {
 
 TEST(DesktopShare, ThePictureIsKeptInTheDataDirectoryAndThePlayerToldWhere) {
-    app_test::TempDir data, elsewhere;
+    testsupport::TempDir data, elsewhere;
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string previous = files->getWritablePath();
-    files->setWritablePath(data.path());
     std::vector<std::string> toasts;
+    struct Restore {
+        std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+        ~Restore() {
+            kelp::setToastHandler({});
+            engine::FileUtils::getInstance()->setWritablePath(writable);
+        }
+    } restore;
+    files->setWritablePath(data.path());
     kelp::setToastHandler([&](const std::string& text) { toasts.push_back(text); });
 
     kelp::DesktopShare share;
@@ -89,9 +95,6 @@ TEST(DesktopShare, ThePictureIsKeptInTheDataDirectoryAndThePlayerToldWhere) {
     share.openShare(data.path() + "missing.png", {1});
     EXPECT_EQ(share.lastPicture(), "");
     EXPECT_EQ(toasts.size(), 2u) << "a missing picture is only logged";
-
-    kelp::setToastHandler({});
-    files->setWritablePath(previous);
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 
 #include "../plaza/PlazaE2E.h"
 
-#include <filesystem>
-
 #include "server/plaza/PlazaService.h"
+#include "tests/support/TempDir.h"
 
 namespace e2e {
 
@@ -15,17 +14,9 @@ class ServicesE2ETest : public PlazaE2ETest {
 protected:
     void SetUp() override {
         PlazaE2ETest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelp-services-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         startServer(serverOptions(database()));
     }
-    void TearDown() override {
-        PlazaE2ETest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string database() const { return (std::filesystem::path(dir_) / "plaza.db").string(); }
+    std::string database() const { return dir_.file("plaza.db"); }
 
     // Stops the server and starts it again on the same database; the client forgets everything.
     void restartServer() {
@@ -49,7 +40,7 @@ protected:
     // Runs `task` on the server's loop (its stores may only be used there).
     void onServer(const std::function<void(kelp::server::plaza::PlazaService&)>& task) { server_->runOnLoop(task); }
 
-    std::string dir_;
+    testsupport::TempDir dir_{"kelp-services"};
 };
 
 }  // namespace e2e

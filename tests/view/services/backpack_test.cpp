@@ -114,8 +114,8 @@ TEST_F(BackpackTest, AGiftOfFiftyFromTheCardReachesTheOtherPlayer) {
 TEST_F(BackpackTest, ResultsAndPurchasesAreTold) {
     registerPlayer("shopper");
     UIBackPack* backpack = open();
-    ItemInfoNode* card = ItemInfoNode::create();
-    scene->addChild(card, kItemPurchaseZOrder);
+    engine::RefPtr<ItemInfoNode> card(ItemInfoNode::create());
+    scene->addChild(card.get(), kItemPurchaseZOrder);
     card->setItemInfo(1001, 80);
     for (int code : {1, 9}) {
         CMD_KELP_GIVE_ITEM_RET result{code, 0, 80};

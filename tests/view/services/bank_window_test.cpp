@@ -83,6 +83,7 @@ TEST_F(BankWindowTest, ValidateThenMoveCoinsBothWays) {
     ticks(1);
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"bankIn", "bankOut"}));
     UIBankMain* again = open();
+    engine::RefPtr<UIBankMain> keepAgain(again);
     EXPECT_NE(inner<UIBank>(again), nullptr);
     backKey();
     ticks(1);
@@ -92,6 +93,7 @@ TEST_F(BankWindowTest, ValidateThenMoveCoinsBothWays) {
 TEST_F(BankWindowTest, AFirstPasswordThenAChange) {
     visitor();
     UIBankMain* bank = open();
+    engine::RefPtr<UIBankMain> keep(bank);
     auto* setting = inner<BankPassSetting>(bank);
     ASSERT_NE(setting, nullptr) << "a visitor has no bank password";
     setting->getPasswordField()->setText("abc123");

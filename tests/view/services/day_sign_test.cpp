@@ -77,6 +77,7 @@ TEST_F(DaySignTest, TheGridShowsTheMonthAndTodaysBox) {
 TEST_F(DaySignTest, SigningInPaysTheBoxAndShutsTheGrid) {
     const int64_t grant = user().lUserScore;
     UIDaySign* panel = open();
+    engine::RefPtr<UIDaySign> keep(panel);
     EXPECT_EQ(analytics.events, std::vector<std::string>{"daySignIn"});
     ASSERT_TRUE(tickUntil([&] { return panel->getDayButton(0) && panel->getDayButton(0)->isEnabled(); }));
     NotificationLog scores("UPDATE_SCORE_NOTIFY");
@@ -95,6 +96,7 @@ TEST_F(DaySignTest, SigningInPaysTheBoxAndShutsTheGrid) {
     tap(panel->getCloseButton());
     ticks(1);
     EXPECT_EQ(panel->getParent(), nullptr);
+    keep.reset();
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"daySignIn", "daySignOut"}));
 }
 

@@ -24,9 +24,13 @@ struct FakeMenu : engine::Node, IMailCountRefresher {
     int refreshed = 0;
 };
 
+// Installed for its own life.
 struct RecordingShare : kelp::ShareService {
+    RecordingShare() : previous(kelp::setShareService(this)) {}
+    ~RecordingShare() override { kelp::setShareService(previous); }
     std::vector<std::pair<std::string, std::vector<int>>> shares;
     void openShare(const std::string& path, const std::vector<int>& platforms) override { shares.push_back({path, platforms}); }
+    kelp::ShareService* previous;
 };
 
 class MailWindowTest : public ServicePanelFixture {
@@ -144,7 +148,6 @@ TEST_F(MailWindowTest, AMatchMailOpensItsCertificateWhichSharesTheScreen) {
                                                      {{"冠军", 900}, {"champion", 800}});
     });
     RecordingShare share;
-    kelp::ShareService* previous = kelp::setShareService(&share);
     UIMailMainNode* window = open();
     auto* match = openRow<MatchMailNode>(window, 0);
     ASSERT_NE(match, nullptr);
@@ -162,10 +165,9 @@ TEST_F(MailWindowTest, AMatchMailOpensItsCertificateWhichSharesTheScreen) {
 
     tap(certificate->getButton("mail_share2.png"));
     ASSERT_EQ(share.shares.size(), 1u);
-    EXPECT_EQ(share.shares[0].first, dataDir_ + std::to_string(static_cast<long>(clock.wallSeconds())) + ".png");
+    EXPECT_EQ(share.shares[0].first, dataDir_.path() + std::to_string(static_cast<long>(clock.wallSeconds())) + ".png");
     EXPECT_TRUE(std::filesystem::exists(share.shares[0].first));
     EXPECT_EQ(share.shares[0].second, (std::vector<int>{1, 2, 0}));
-    kelp::setShareService(previous);
 
     tap(certificate->getButton("mail_close.png"));
     seconds(0.5f);
@@ -179,6 +181,7 @@ TEST_F(MailWindowTest, AnEmptyMailboxShowsItsPictureAndClosingCountsTheBadgeAgai
     FakeMenu* menu = FakeMenu::create();
     scene->addChild(menu, 10, kMenuLayerName);
     UIMailMainNode* window = open();
+    engine::RefPtr<UIMailMainNode> keep(window);
     listed(window);
     EXPECT_TRUE(window->getEmptyTip()->isVisible());
 
@@ -186,6 +189,7 @@ TEST_F(MailWindowTest, AnEmptyMailboxShowsItsPictureAndClosingCountsTheBadgeAgai
     ticks(1);
     EXPECT_EQ(window->getParent(), nullptr);
     EXPECT_EQ(menu->refreshed, 1);
+    keep.reset();
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"mailIn", "mailOut"}));
     open();
     backKey();
