@@ -76,27 +76,26 @@ uint32_t MailDesk::post(Mail mail) {
     return mail_.post(mail);
 }
 
+Mail MailDesk::mailOf(uint32_t userId, MailKind kind, const std::string& title, AttachmentKind prize,
+                      int64_t amount) {
+    Mail mail;
+    mail.userId = userId;
+    mail.kind = kind;
+    mail.title = title;
+    mail.attachmentKind = prize;
+    mail.attachmentAmount = amount;
+    // A reward is shown as one parcel.
+    mail.number = kind == MailKind::Reward ? 1 : 0;
+    return mail;
+}
+
 void MailDesk::welcome(uint32_t userId) {
-    for (const WelcomeMail& w : rules_.welcome) {
-        Mail mail;
-        mail.userId = userId;
-        mail.kind = w.kind;
-        mail.title = w.title;
-        mail.attachmentKind = w.attachment;
-        mail.attachmentAmount = w.amount;
-        mail.number = w.kind == MailKind::Reward ? 1 : 0;
-        post(std::move(mail));
-    }
+    for (const WelcomeMail& w : rules_.welcome) post(mailOf(userId, w.kind, w.title, w.attachment, w.amount));
 }
 
 uint32_t MailDesk::postMatchResult(uint32_t userId, const std::string& title, AttachmentKind prize, int64_t amount,
                                    uint32_t rank, const std::vector<RankingRow>& ranking) {
-    Mail mail;
-    mail.userId = userId;
-    mail.kind = MailKind::Match;
-    mail.title = title;
-    mail.attachmentKind = prize;
-    mail.attachmentAmount = amount;
+    Mail mail = mailOf(userId, MailKind::Match, title, prize, amount);
     mail.matchRank = rank;
     mail.matchPlayers = static_cast<uint32_t>(ranking.size());
     mail.ranking = ranking;
@@ -105,32 +104,17 @@ uint32_t MailDesk::postMatchResult(uint32_t userId, const std::string& title, At
 
 uint32_t MailDesk::postDayRankReward(uint32_t userId, const std::string& title, AttachmentKind prize,
                                      int64_t amount, uint32_t rank) {
-    Mail mail;
-    mail.userId = userId;
-    mail.kind = MailKind::DayRank;
-    mail.title = title;
-    mail.attachmentKind = prize;
-    mail.attachmentAmount = amount;
+    Mail mail = mailOf(userId, MailKind::DayRank, title, prize, amount);
     mail.number = rank;
     return post(std::move(mail));
 }
 
 uint32_t MailDesk::postReward(uint32_t userId, const std::string& title, AttachmentKind prize, int64_t amount) {
-    Mail mail;
-    mail.userId = userId;
-    mail.kind = MailKind::Reward;
-    mail.title = title;
-    mail.attachmentKind = prize;
-    mail.attachmentAmount = amount;
-    mail.number = 1;  // one parcel
-    return post(std::move(mail));
+    return post(mailOf(userId, MailKind::Reward, title, prize, amount));
 }
 
 uint32_t MailDesk::postNotice(uint32_t userId, const std::string& title, const std::string& text) {
-    Mail mail;
-    mail.userId = userId;
-    mail.kind = MailKind::Promotion;
-    mail.title = title;
+    Mail mail = mailOf(userId, MailKind::Promotion, title, AttachmentKind::None, 0);
     mail.body = text;
     return post(std::move(mail));
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     uint32_t post(Mail mail);
+    static Mail mailOf(uint32_t userId, MailKind kind, const std::string& title, AttachmentKind prize, int64_t amount);
     void answer(Session& s, uint16_t main, uint16_t sub, const Bytes& record);
 
     AccountStore& accounts_;

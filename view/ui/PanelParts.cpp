@@ -5,6 +5,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "view/ui/LabelEx.h"
+#include "view/ui/ShieldLayer.h"
 #include "view/ui/WidgetFactory.h"
 
 namespace {
@@ -24,6 +25,12 @@ PanelSheet::~PanelSheet() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     frames->removeSpriteFramesFromFile(plist_);
     if (!frames->isSpriteFramesWithFileLoaded(plist_)) engine::TextureCache::getInstance()->removeTextureForKey(textureOf(plist_));
+}
+
+void addScreenShield(engine::Node* panel) {
+    ShieldLayer* shield = ShieldLayer::create();
+    shield->setPosition(-640, -360);
+    panel->addChild(shield, -1);
 }
 
 engine::Sprite* addNoticeBackground(engine::Node* panel, std::function<void()> onClose, engine::Button** closeButton) {

@@ -27,6 +27,9 @@ private:
     std::string plist_;
 };
 
+// A ShieldLayer over the whole screen under a panel centred at (640, 360).
+void addScreenShield(engine::Node* panel);
+
 // "notice_background.png" at the panel's origin and "notice_close.png" 30 in from the
 // background's top-right corner (z 100 on the panel); the close button plays "click" and calls
 // `onClose`. Returns the background.

@@ -51,7 +51,9 @@ TEST_F(DaySignTest, TheGridShowsTheMonthAndTodaysBox) {
     EXPECT_TRUE(pulsing(today));
     for (int day = 0; day < 15; ++day) {
         EXPECT_EQ(stamped(panel->getDayButton(day)), day < 11) << day;
-        if (day != 11) EXPECT_FALSE(panel->getDayButton(day)->isEnabled()) << day;
+        if (day != 11) {
+            EXPECT_FALSE(panel->getDayButton(day)->isEnabled()) << day;
+        }
     }
     EXPECT_EQ(panel->getMonthLabel()->getString(), formatKey("mothAllSignIntxt", {"11"}));
     EXPECT_EQ(panel->getConsecutiveLabel()->getString(), "3");

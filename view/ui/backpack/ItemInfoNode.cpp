@@ -9,7 +9,6 @@
 #include "engine/scene/Sprite.h"
 #include "view/ui/LabelEx.h"
 #include "view/ui/PanelParts.h"
-#include "view/ui/ShieldLayer.h"
 #include "view/ui/TextFormat.h"
 #include "view/ui/TipBox.h"
 #include "view/ui/WidgetFactory.h"
@@ -55,9 +54,7 @@ ItemInfoNode* ItemInfoNode::create() { return engine::createAutoreleased<ItemInf
 bool ItemInfoNode::init() {
     if (!Node::init()) return false;
     setPosition(640, 360);
-    ShieldLayer* shield = ShieldLayer::create();
-    shield->setPosition(-640, -360);
-    addChild(shield, -1);
+    addScreenShield(this);
     engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("notice_background.png");
     addChild(background);
     const engine::Size size = background->getContentSize();

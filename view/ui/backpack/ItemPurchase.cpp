@@ -6,7 +6,6 @@
 #include "engine/scene/Sprite.h"
 #include "view/ui/LabelEx.h"
 #include "view/ui/PanelParts.h"
-#include "view/ui/ShieldLayer.h"
 #include "view/ui/backpack/ItemTable.h"
 
 namespace {
@@ -20,9 +19,7 @@ ItemPurchaseFactory& factory() {
 engine::Node* purchaseNotice(int itemId) {
     engine::Node* panel = engine::Node::create();
     panel->setPosition(640, 360);
-    ShieldLayer* shield = ShieldLayer::create();
-    shield->setPosition(-640, -360);
-    panel->addChild(shield, -1);
+    addScreenShield(panel);
     addNoticeBackground(panel, [panel] { panel->removeFromParent(); });
     StringData* texts = StringData::shared();
     if (const ItemLook* look = findItemLook(itemId)) {

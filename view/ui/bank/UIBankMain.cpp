@@ -9,7 +9,6 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 #include "plaza/KelpUpdateUserInfoMission.h"
-#include "view/ui/ShieldLayer.h"
 #include "view/ui/TipBox.h"
 #include "view/ui/WidgetFactory.h"
 #include "view/ui/bank/BankNotifications.h"
@@ -33,9 +32,7 @@ UIBankMain* UIBankMain::create() { return engine::createAutoreleased<UIBankMain>
 bool UIBankMain::init() {
     if (!Node::init()) return false;
     setPosition(640, 360);
-    ShieldLayer* shield = ShieldLayer::create();
-    shield->setPosition(-640, -360);
-    addChild(shield, -1);
+    addScreenShield(this);
     engine::Sprite* background = addNoticeBackground(this, [this] { close(); }, &close_);
     engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("bank_title.png");
     title->setPosition(0, 205);

@@ -12,7 +12,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/effects/GoldFallen.h"
 #include "plaza/KelpUpdateUserInfoMission.h"
-#include "view/ui/ShieldLayer.h"
 #include "view/ui/TextFormat.h"
 #include "view/ui/TipBox.h"
 #include "view/ui/WidgetFactory.h"
@@ -47,20 +46,8 @@ bool UIDaySign::init() {
     mission_ = std::make_unique<KelpDaySignMission>();
     mission_->setMissionSink(this);
 
-    ShieldLayer* shield = ShieldLayer::create();
-    shield->setPosition(-640, -360);
-    addChild(shield, -1);
-    engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("notice_background.png");
-    addChild(background);
-    const engine::Size size = background->getContentSize();
-    close_ = createButton("notice_close.png", "", "",
-                          [this](engine::Button*, engine::TouchEventType) {
-                              SoundManager::shared()->play("click", AUDIO_EFFECT);
-                              close();
-                          },
-                          true);
-    close_->setPosition(size.width / 2 - 30, size.height / 2 - 30);
-    addChild(close_, kCloseZOrder);
+    addScreenShield(this);
+    addNoticeBackground(this, [this] { close(); }, &close_);
     engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("sign_title.png");
     title->setPosition(0, 205);
     addChild(title, 1);
