@@ -76,11 +76,11 @@ TEST_F(BackpackTest, AGiftOfFiftyFromTheCardReachesTheOtherPlayer) {
     const uint32_t takerGameId = user().dwGameID;
     registerPlayer("giver");
     onServer([&](kelp::server::plaza::PlazaService& plaza) {
-        ASSERT_TRUE(plaza.services().items().change(user().dwUserID, 1002, 60, "test", kNoon));
+        ASSERT_TRUE(plaza.services().items().change(user().dwUserID, 1002, 120, "test", kNoon));
     });
     UIBackPack* backpack = open();
     ASSERT_EQ(backpack->getItems()[0].nItemID, 1000);
-    tap(backpack->getSlotButton(2));  // the server lists 1000, 1001, 1002 (60), 1003
+    tap(backpack->getSlotButton(2));  // the server lists 1000, 1001, 1002 (120), 1003
     ItemInfoNode* giving = card();
     ASSERT_NE(giving, nullptr);
     ASSERT_EQ(giving->getItemId(), 1002);
@@ -93,9 +93,10 @@ TEST_F(BackpackTest, AGiftOfFiftyFromTheCardReachesTheOtherPlayer) {
     seconds(1.5f);
     tap(giving->getButton("backpack_plus.png"));
     tap(giving->getButton("backpack_give.png"));
+    tap(giving->getButton("backpack_give.png"));  // before the answer: not a second gift
     ASSERT_TRUE(tickUntil([&] { return lastToast() == text("give_success"); }));
-    EXPECT_EQ(giving->getCountLabel()->getString(), "10");
-    ASSERT_TRUE(tickUntil([&] { return !backpack->getItems().empty() && backpack->getItems()[2].nCount == 10; }))
+    EXPECT_EQ(giving->getCountLabel()->getString(), "70");
+    ASSERT_TRUE(tickUntil([&] { return !backpack->getItems().empty() && backpack->getItems()[2].nCount == 70; }))
         << "the backpack asks for its list again";
 
     // The minus and plus buttons stay within 0 and the count owned.

@@ -147,16 +147,19 @@ void ItemInfoNode::onItemClicked(engine::Button* button) {
         removeFromParent();
         openItemPurchase(item);
     } else if (name == "backpack_give.png") {
+        if (giving_) return;
         const long target = std::strtol(targetField_->getText().c_str(), nullptr, 10);
         if (target < 1 || giveCount_ < kMinimumGift || giveCount_ > count_) {
             TipBox::Toast(text("give_check_notice"));
             return;
         }
+        giving_ = true;
         mission_->onGive(static_cast<int>(target), itemId_, giveCount_);
     }
 }
 
 void ItemInfoNode::onGiveRes(CMD_KELP_GIVE_ITEM_RET* result) {
+    giving_ = false;
     const int code = result->nResult;
     if (code >= 1 && code <= 9) {
         TipBox::Toast(formatKey(("give_error_" + std::to_string(code)).c_str(), {num(code)}));

@@ -52,6 +52,7 @@ private:
     int itemId_ = 0;
     int count_ = 0;
     int giveCount_ = 0;
+    bool giving_ = false;  // a gift waits for its answer: a second tap must not give twice
     std::string title_, description_;
     engine::Node* look_ = nullptr;  // children: the item's picture and texts
     engine::CharMapLabel* countLabel_ = nullptr;

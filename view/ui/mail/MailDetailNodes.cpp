@@ -56,7 +56,13 @@ bool MailDetailNode::initWith(const MailHeader& header, const Look& look) {
     content_ = engine::Node::create();
     addChild(content_, 1);
     addButton("mail_back.png", {-200, kButtonY}, [this] { back(); });
-    if (look.receive) addButton("mail_receive.png", {200, kButtonY}, [this] { mission_->getMailReward(header_.mailId); });
+    if (look.receive)
+        addButton("mail_receive.png", {200, kButtonY}, [this] {
+            // One request at a time: a second tap before the answer would only be refused.
+            if (collecting_) return;
+            collecting_ = true;
+            mission_->getMailReward(header_.mailId);
+        });
     mission_ = std::make_unique<KelpMailMission>();
     mission_->setMissionSink(this);
     return true;
@@ -109,6 +115,7 @@ void MailDetailNode::onMailContentRes(const unsigned char* data, int size) {
 }
 
 void MailDetailNode::onMailRewardRes(int result, long long coins, int phoneCredit) {
+    collecting_ = false;
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     tagGlobalUserData& user = *CGlobalUserInfo::GetInstance()->GetGlobalUserData();
     if (coins != 0) {

@@ -66,6 +66,7 @@ protected:
     std::unique_ptr<KelpMailMission> mission_;
     engine::Node* content_ = nullptr;  // a child
     bool contentShown_ = false;
+    bool collecting_ = false;  // a receive request waits for its answer
 };
 
 class RewardMailNode : public MailDetailNode {

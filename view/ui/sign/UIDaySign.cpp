@@ -117,11 +117,16 @@ void UIDaySign::close() { removeFromParent(); }
 
 void UIDaySign::onDayReceiveClicked(engine::Button* button) {
     SoundManager::shared()->play("click", AUDIO_EFFECT);
+    // One sign-in at a time: a second tap before the answer would only be refused.
+    if (signing_) return;
+    signing_ = true;
     mission_->onSingByType(button->getTag());
 }
 
 void UIDaySign::onSevenReceiveClicked() {
     SoundManager::shared()->play("click", AUDIO_EFFECT);
+    if (signing_) return;
+    signing_ = true;
     mission_->onSevenReceive();
 }
 
@@ -157,6 +162,7 @@ void UIDaySign::onSignInfoRes(CMD_GET_SIGN_INFO_RET* info) {
 }
 
 void UIDaySign::onSignInGameRes(CMD_SIGN_ACK* ack) {
+    signing_ = false;
     if (ack->nResult != 0) {
         TipBox::Toast(formatKey("dayReceive_error", {num(ack->nResult)}));
         return;

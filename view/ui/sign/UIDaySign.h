@@ -88,4 +88,5 @@ private:
     int consecutiveDays_ = 0;
     int monthDays_ = 0;
     uint8_t openedByHall_ = 0;
+    bool signing_ = false;  // a sign-in waits for its answer
 };
