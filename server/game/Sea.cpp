@@ -153,6 +153,7 @@ void Sea::release(std::vector<FishSpawn>& spawns) {
             body.SetSpeed(spawn.fSpeed);
             body.SetMultiple(spawn.nMultiple);
             body.SetPosition(-2000.0f, -2000.0f);
+            body.SetBoxTable(&assets_.boxes());
             body.CaclutePath(assets_.paths());
             swimmer.ring = spawn.dwRing;
             if (spawn.nGroupID >= 0) ++groups_[spawn.nGroupID].swimming;
@@ -223,6 +224,31 @@ const CFish* Sea::find(uint32_t id) const {
 }
 
 CFish* Sea::find(uint32_t id) { return const_cast<CFish*>(std::as_const(*this).find(id)); }
+
+bool Sea::ringed(uint32_t id) const {
+    auto it = byId(fish_, id);
+    return it != fish_.end() && it->body.GetId() == id && it->ring != 0;
+}
+
+const FishSpawn* Sea::groupMark(int32_t group) const {
+    auto it = groups_.find(group);
+    return it == groups_.end() ? nullptr : &it->second.mark;
+}
+
+void Sea::launch(std::vector<FishSpawn>& spawns) {
+    if (!running_) return;
+    const int32_t group = ids_.nextGroup;
+    bool grouped = false;
+    for (FishSpawn& spawn : spawns) {
+        spawn.dwFishID = ids_.nextFish++;
+        if (spawn.nGroupID >= 0) {
+            spawn.nGroupID = group;
+            grouped = true;
+        }
+    }
+    if (grouped) ++ids_.nextGroup;
+    release(spawns);
+}
 
 bool Sea::remove(uint32_t id) {
     auto it = byId(fish_, id);
