@@ -82,6 +82,8 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     if (!roomService) {
         auto assets = game::loadSeaAssets(options.tables.pathFolder, options.tables.fishKindsFile, &why);
         if (!assets) return fail("the fishing tables cannot start: " + why);
+        if (!game::loadLevelTable(options.tables.economy.levelTableFile, &why))
+            return fail("the fishing tables cannot start: " + why);
         roomService = [assets, tables = options.tables](RoomContext& context) -> std::unique_ptr<RoomService> {
             room::RoomServerSettings settings;
             settings.simulation = game::fishingTables(assets, tables, context.seed);
