@@ -15,6 +15,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "kelp/BuildSettings.h"
+#include "tests/support/TempDir.h"
 #include "view/ui/BackKeyHandler.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,9 @@ inline constexpr float kFrame = 0.025f;
 class ViewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelp-view-XXXXXX").string();
-        dataDir_ = std::string(::mkdtemp(pattern.data())) + "/";
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setSearchPaths({kelp::build::kGeneratedAssetsDir, kelp::build::kAuthoredAssetsDir});
-        files->setWritablePath(dataDir_);
+        files->setWritablePath(dataDir_.path());
         engine::UserDefault::destroyInstance();
         audio = engine::NullAudioEngine::install();
         SoundManager::purge();
@@ -52,8 +51,6 @@ protected:
         SoundManager::purge();
         engine::AudioEngine::destroyInstance();
         engine::UserDefault::destroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     // Frames of 0.025 s (the clock moves with them).
@@ -102,7 +99,7 @@ protected:
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
     engine::NullAudioEngine* audio = nullptr;
-    std::string dataDir_;
+    testsupport::TempDir dataDir_{"kelp-view"};
 };
 
 }  // namespace viewtest
