@@ -134,6 +134,7 @@ std::optional<Catch> drawCatch(Sea& sea, const CatchTarget& target, int named, S
                                const EconomySettings& economy) {
     Catch caught;
     caught.reportedId = target.id;
+    caught.shownOn = target.group ? target.id + 1 : target.id;
     std::vector<uint32_t> victims;  // every fish that leaves the sea
     if (target.group) {
         const FishSpawn* mark = groupLedBy(sea, target.id);

@@ -52,6 +52,7 @@ CatchClaims judgeClaims(const Sea& sea, const CMD_C_CATCH_FISH& request, const B
 
 struct Catch {
     uint32_t reportedId = 0;       // the fish, or the group's leader id
+    uint32_t shownOn = 0;          // the fish the players' screens show it on (a group's first member)
     int64_t multiple = 0;          // what it pays, in bullet multiples
     std::vector<uint32_t> listed;  // the catch record's further fish (at most 50)
 };

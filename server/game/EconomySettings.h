@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelp::server::game {
 
@@ -37,6 +38,13 @@ struct EconomySettings {
     // these distances of them.
     float electricRadius = 300.0f;
     float ringRadius = 360.0f;
+
+    // Now and then a taken fish drops one of these items (skill items) for its catcher: this
+    // many times in a hundred, and bigDropPercent for a catch paying bigDropMultiple or more.
+    std::vector<int32_t> dropItems = {1000, 1001, 1002, 1004, 1005, 1006, 1013};
+    int dropPercent = 2;
+    int bigDropPercent = 25;
+    int64_t bigDropMultiple = 100;
 };
 
 }  // namespace kelp::server::game

@@ -277,7 +277,24 @@ void FishingTable::pay(uint16_t chair, const Catch& caught, const FlyingBullet& 
     record.lDiamonds = player ? player->diamond : 0;
     sendToReady(record, true);
     heldWins_.emplace_back(chair, won);
+    maybeDrop(chair, caught);
     checkCannonState(chair);
+}
+
+void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
+    const EconomySettings& economy = settings_.economy;
+    if (economy.dropItems.empty()) return;
+    const int percent = caught.multiple >= economy.bigDropMultiple ? economy.bigDropPercent : economy.dropPercent;
+    if (!luck_.chance(percent)) return;
+    const int32_t item = economy.dropItems[static_cast<size_t>(luck_.below(static_cast<int>(economy.dropItems.size())))];
+    if (!host_.grantItem(chair, item, 1, "drop")) return;
+    holding_ = true;
+    CMD_S_DROP_ITEM drop;
+    drop.dwChairID = chair;
+    drop.nItemID = item;
+    drop.nCount = 1;
+    drop.dwFishID = caught.shownOn;  // the item flies from where the fish dies
+    sendToReady(drop, true);
 }
 
 void FishingTable::onChangeMultiple(uint16_t chair, uint16_t claimedChair, int direction) {
@@ -340,7 +357,8 @@ void FishingTable::gainExperience(uint16_t chair, int64_t experience) {
         gathered -= next->needExp;
         ++level;
         if (!host_.saveProgress(chair, level, gathered)) return;
-        if (host_.applyMoney(chair, next->gainGold, next->gainDiamond, "level up")) {
+        const bool awards = next->gainGold != 0 || next->gainDiamond != 0;
+        if (!awards || host_.applyMoney(chair, next->gainGold, next->gainDiamond, "level up")) {
             CMD_S_USER_LEVEL_UP award;
             award.nLevel = static_cast<int32_t>(level);
             award.nCoins = static_cast<int32_t>(next->gainGold);

@@ -110,6 +110,7 @@ private:
     void setMultiple(uint16_t chair, int32_t multiple);
     void gainExperience(uint16_t chair, int64_t experience);
     void pay(uint16_t chair, const Catch& caught, const FlyingBullet& bullet);
+    void maybeDrop(uint16_t chair, const Catch& caught);
     // Tells the player when its cannon goes off for want of coins, and on again.
     void checkCannonState(uint16_t chair, bool tellAnyway = false);
     int64_t coinsOf(uint16_t chair) const;

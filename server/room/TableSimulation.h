@@ -42,6 +42,11 @@ public:
     // The seated player's level and experience within it, and cannon type, saved in this turn.
     virtual bool saveProgress(uint16_t /*chair*/, uint32_t /*level*/, int64_t /*experience*/) { return false; }
     virtual bool saveCannonType(uint16_t /*chair*/, uint32_t /*cannonType*/) { return false; }
+    // Puts items into the seated player's backpack in this turn; false when there is no backpack
+    // to keep them in.
+    virtual bool grantItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*count*/, const char* /*reason*/) {
+        return false;
+    }
     // The cannon multiples of the room and the diamonds that unlock them.
     virtual const std::vector<CannonLevel>& cannonLevels() const {
         static const std::vector<CannonLevel> levels = defaultCannonLevels();

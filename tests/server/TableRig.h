@@ -211,6 +211,13 @@ public:
         it->second.cannonType = type;
         return true;
     }
+    bool grantItem(uint16_t chair, int32_t item, int64_t count, const char*) override {
+        if (!keepsItems) return false;
+        items[{chair, item}] += count;
+        return true;
+    }
+    bool keepsItems = true;
+    std::map<std::pair<uint16_t, int32_t>, int64_t> items;
     bool announceWin(uint16_t, int64_t gold, const std::string&) override {
         wins.push_back(gold);
         return true;

@@ -160,6 +160,41 @@ TEST(Catches, TheBombFishClearsEveryFishButTheMapAndTheCardFish) {
     EXPECT_NE(rig.sea().find(fish[2]), nullptr);
 }
 
+TEST(Catches, ATakenFishDropsAnItemForItsCatcherWhereItDies) {
+    game::TableSettings settings = sureCatches(5000.0f);
+    settings.economy.dropPercent = 100;
+    settings.economy.dropItems = {1004};
+    TableRig rig(settings, 10);
+    rig.seat(0, 1000);
+    rig.seat(1, 1000);
+    const uint32_t fish = rig.place({3})[0];
+    const std::vector<uint32_t> group = rig.place({1, 1, 1}, 27, 10.0f, 300.0f);
+    rig.fire(0, 1000001);
+    rig.catchWith(0, 1000001, {fish, group[0]});
+    rig.endTurn();
+    const auto drops = rig.received<CMD_S_DROP_ITEM>(1);
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].dwChairID, 0u);
+    EXPECT_EQ(drops[0].nItemID, 1004);
+    EXPECT_EQ(drops[0].nCount, 1);
+    EXPECT_EQ(drops[0].dwFishID, fish);
+    EXPECT_EQ(drops[1].dwFishID, group[1]) << "a group dies on its first member";
+    EXPECT_EQ(rig.items[std::make_pair(uint16_t{0}, 1004)], 2);
+    std::vector<uint16_t> order;  // what chair 1 heard of the two catches
+    for (const SentRecord& r : rig.sent)
+        if (r.chair == 1 && (r.sub == SUB_S_CATCH_FISH || r.sub == SUB_S_DROP_ITEM)) order.push_back(r.sub);
+    EXPECT_EQ(order, (std::vector<uint16_t>{106, 143, 106, 143})) << "each drop after the catch it came from";
+
+    // Without a backpack to keep it, nothing drops.
+    rig.keepsItems = false;
+    const uint32_t another = rig.place({3})[0];
+    rig.fire(0, 1000002);
+    rig.catchWith(0, 1000002, {another});
+    rig.endTurn();
+    EXPECT_EQ(rig.received<CMD_S_DROP_ITEM>(1).size(), 2u);
+    EXPECT_EQ(rig.received<CMD_S_CATCH_FISH>(1).size(), 3u);
+}
+
 TEST(Catches, OverManyCatchesTheTablePaysBackItsReturnRate) {
     game::TableSettings settings = TableRig::quietTable();
     settings.economy.returnRate = 0.95;
