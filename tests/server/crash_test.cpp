@@ -5,8 +5,8 @@
 #include "ServerProcess.h"
 #include "TableFixture.h"
 #include "server/store/Database.h"
+#include "tests/support/TempDir.h"
 
-#include <filesystem>
 #include <regex>
 
 namespace kelp::server::test {
@@ -22,20 +22,11 @@ uint16_t portOf(const std::string& line) {
 
 class CrashTest : public ServerFixture {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("kelp-crash-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        ServerFixture::TearDown();
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"kelp-crash"};
 };
 
 TEST_F(CrashTest, AKillAfterACatchAnswerLosesNothingThePlayerWasTold) {
-    const std::string db = (dir_ / "kelp.db").string();
+    const std::string db = dir_.file("kelp.db");
     ServerProcess process(KELP_SERVER_PATH, {"--listen", "127.0.0.1:0", "--room-port", "0", "--hash-cost", "lowest",
                                              "--db", db, "--seed", "5"});
     ASSERT_TRUE(process.started());
@@ -88,14 +79,11 @@ TEST_F(CrashTest, AKillAfterACatchAnswerLosesNothingThePlayerWasTold) {
     const LogonAnswer again = logOn("survivor", "pw");
     EXPECT_EQ(again.gold, answer->lCoins);
     EXPECT_LT(again.gold, account.gold + answer->lCoinsWon) << "the shots were paid";
-    int64_t logged = 0;
-    server_->runOnLoop([&](plaza::PlazaService&) {
-        auto file = Database::open(db, nullptr);
-        auto sum = file->prepare("SELECT SUM(gold) FROM money_log WHERE user_id = ?1");
-        sum.bind(1, int64_t{account.userId}).step();
-        logged = sum.columnInt(0);
-    });
-    EXPECT_EQ(logged, answer->lCoins) << "every coin that moved is in the money log";
+    auto file = Database::open(db, nullptr);
+    ASSERT_TRUE(file);
+    auto sum = file->prepare("SELECT SUM(gold) FROM money_log WHERE user_id = ?1");
+    sum.bind(1, int64_t{account.userId}).step();
+    EXPECT_EQ(sum.columnInt(0), answer->lCoins) << "every coin that moved is in the money log";
 }
 
 #endif

@@ -5,10 +5,9 @@
 #include "server/store/MoneyLedger.h"
 #include "server/store/Schema.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TempDir.h"
 
-#include <filesystem>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace kelp::server {
 namespace {
@@ -21,9 +20,7 @@ struct Told : MoneyLedger::Listener {
 class MoneyLedgerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = std::filesystem::temp_directory_path() / ("kelp-ledger-" + std::to_string(::getpid()) + ".db");
-        std::filesystem::remove(path_);
-        db_ = Database::open(path_.string(), nullptr);
+        db_ = Database::open(path_, nullptr);
         ASSERT_TRUE(db_ && createSchema(*db_));
         accounts_ = std::make_unique<AccountStore>(*db_);
         ASSERT_TRUE(accounts_->ready());
@@ -37,7 +34,7 @@ protected:
         }
         ledger_ = std::make_unique<MoneyLedger>(*accounts_, loop_, [] { return int64_t{5}; }, log_);
         // A second connection, as a crashed server's successor would read the file.
-        reader_ = Database::open(path_.string(), nullptr);
+        reader_ = Database::open(path_, nullptr);
         ASSERT_TRUE(reader_);
     }
     void TearDown() override {
@@ -45,7 +42,6 @@ protected:
         accounts_.reset();
         db_.reset();
         reader_.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + suffix);
     }
     int64_t storedGold(uint32_t user) {
         auto read = reader_->prepare("SELECT gold FROM accounts WHERE user_id = ?1");
@@ -58,7 +54,8 @@ protected:
         return count.columnInt(0);
     }
 
-    std::filesystem::path path_;
+    testsupport::TempDir dir_{"kelp-ledger"};
+    std::string path_ = dir_.file("kelp.db");
     std::unique_ptr<Database> db_, reader_;
     std::unique_ptr<AccountStore> accounts_;
     asio::io_context loop_;
