@@ -28,10 +28,6 @@ AccountStore::AccountStore(Database& db)
           "INSERT INTO accounts(game_id, account, nick_name, password_hash, bank_password_hash, "
           "face_id, gender, visitor, machine_id, gold, diamond, max_cannon_multiple, level, "
           "created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, ?10, ?11, ?12)")),
-      applyMoney_(db.prepare(
-          "UPDATE accounts SET gold = gold + ?2, diamond = diamond + ?3, "
-          "phone_bill = phone_bill + ?4 WHERE user_id = ?1 AND gold + ?2 >= 0 AND "
-          "diamond + ?3 >= 0 AND phone_bill + ?4 >= 0")),
       logMoney_(db.prepare(
           "INSERT INTO money_log(user_id, reason, gold, diamond, phone_bill, at) "
           "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")),
@@ -45,7 +41,7 @@ AccountStore::AccountStore(Database& db)
 
 bool AccountStore::ready() const {
     return byName_.valid() && byGameId_.valid() && byUserId_.valid() && byVisitor_.valid() &&
-           nextGameId_.valid() && insert_.valid() && applyMoney_.valid() && logMoney_.valid() &&
+           nextGameId_.valid() && insert_.valid() && logMoney_.valid() &&
            setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid();
 }
 
@@ -138,18 +134,8 @@ AccountStore::Created AccountStore::create(Account& account, const std::string& 
 
 bool AccountStore::applyMoneyInTransaction(uint32_t userId, const MoneyChange& change,
                                            const char* reason, int64_t now) {
-    applyMoney_.bind(1, int64_t{userId})
-        .bind(2, change.gold)
-        .bind(3, change.diamond)
-        .bind(4, change.phoneBill);
-    if (!applyMoney_.run() || db_.changes() != 1) return false;
-    logMoney_.bind(1, int64_t{userId})
-        .bind(2, std::string_view(reason))
-        .bind(3, change.gold)
-        .bind(4, change.diamond)
-        .bind(5, change.phoneBill)
-        .bind(6, now);
-    return logMoney_.run();
+    Balance balance;
+    return changeMoneyInTransaction(userId, change, reason, now, balance) == Changed::Done;
 }
 
 bool AccountStore::applyMoney(uint32_t userId, const MoneyChange& change, const char* reason,

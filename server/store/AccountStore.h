@@ -66,7 +66,7 @@ private:
 
     Database& db_;
     Statement byName_, byGameId_, byUserId_, byVisitor_;
-    Statement nextGameId_, insert_, applyMoney_, logMoney_, setEvaluate_;
+    Statement nextGameId_, insert_, logMoney_, setEvaluate_;
     Statement changeMoney_, setProgress_, setCannonType_;
 };
 
