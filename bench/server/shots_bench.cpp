@@ -3,6 +3,7 @@
 // through the money log, and each turn of the loop committed before its answers go out. A turn
 // holds a number of records (the argument): 1 when the server is idle between records, more as
 // records pile up in the loop under load. The goal is 20 000 shots plus catches a second.
+#include "ServerBench.h"
 #include "kelp/BuildSettings.h"
 #include "server/core/ServerLog.h"
 #include "server/game/FishingTable.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -190,19 +190,8 @@ private:
     static constexpr int fishKinds_[6] = {2, 4, 6, 9, 10, 14};
 };
 
-void pinToOneCore() {
-    cpu_set_t all;
-    sched_getaffinity(0, sizeof all, &all);
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    sched_setaffinity(0, sizeof one, &one);
-}
-
 void BM_ShotsAndCatchesCommittedPerTurn(benchmark::State& state) {
-    pinToOneCore();
+    pinToOneCpu();
     Bench bench;
     const int perTurn = static_cast<int>(state.range(0));
     const MoneyLedger::Stats before = bench.stats();

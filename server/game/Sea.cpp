@@ -13,6 +13,22 @@ constexpr int32_t kSceneCount = 8;  // scenes 1 … 8, each with a background of
 
 }  // namespace
 
+void fishFromSpawn(CFish& body, const FishSpawn& spawn, const SeaAssets& assets) {
+    body.SetId(spawn.dwFishID);
+    body.SetKind(static_cast<uint16_t>(spawn.dwFishKind));
+    body.SetPathType(spawn.nPathType);
+    body.SetPathIndex(spawn.nPathIndex);
+    body.SetOffest({spawn.fOffsetX, spawn.fOffsetY});
+    body.SetDelay(spawn.fDelay);
+    body.SetTravelled(spawn.fTravelled);
+    body.SetGroup(spawn.nGroupID);
+    body.SetSpeed(spawn.fSpeed);
+    body.SetMultiple(spawn.nMultiple);
+    body.SetPosition(-2000.0f, -2000.0f);
+    body.SetBoxTable(&assets.boxes());
+    body.CaclutePath(assets.paths());
+}
+
 Sea::Sea(const SeaAssets& assets, const SeaSettings& settings, uint32_t seed)
     : assets_(assets), settings_(settings), random_(seed), waves_(assets, random_) {
     scene_ = 1 + random_.below(kSceneCount);
@@ -141,20 +157,7 @@ void Sea::release(std::vector<FishSpawn>& spawns) {
             groups_[spawn.nGroupID] = Group{spawn, 0};
         } else {
             Swimmer& swimmer = fish_.emplace_back();
-            CFish& body = swimmer.body;
-            body.SetId(spawn.dwFishID);
-            body.SetKind(static_cast<uint16_t>(spawn.dwFishKind));
-            body.SetPathType(spawn.nPathType);
-            body.SetPathIndex(spawn.nPathIndex);
-            body.SetOffest({spawn.fOffsetX, spawn.fOffsetY});
-            body.SetDelay(spawn.fDelay);
-            body.SetTravelled(spawn.fTravelled);
-            body.SetGroup(spawn.nGroupID);
-            body.SetSpeed(spawn.fSpeed);
-            body.SetMultiple(spawn.nMultiple);
-            body.SetPosition(-2000.0f, -2000.0f);
-            body.SetBoxTable(&assets_.boxes());
-            body.CaclutePath(assets_.paths());
+            fishFromSpawn(swimmer.body, spawn, assets_);
             swimmer.ring = spawn.dwRing;
             if (spawn.nGroupID >= 0) ++groups_[spawn.nGroupID].swimming;
         }

@@ -31,6 +31,10 @@ public:
     virtual void onSceneSwitched(int32_t scene) = 0;
 };
 
+// Sets a fish up from its spawn record as every player's screen does (at its start point, off
+// screen until its path takes over), hit-tested with the kinds' boxes.
+void fishFromSpawn(CFish& body, const FishSpawn& spawn, const SeaAssets& assets);
+
 class Sea {
 public:
     static constexpr float kStepSeconds = 0.025f;

@@ -21,19 +21,7 @@ void Gunner::hear(const Packet& packet) {
         if (f.dwFishKind == kGroupKindTriple || f.dwFishKind == kGroupKindQuad || f.dwFishKind == kGroupKindElectric)
             return;
         Known& known = fish_[f.dwFishID];
-        CFish& body = known.body;
-        body.SetId(f.dwFishID);
-        body.SetKind(static_cast<uint16_t>(f.dwFishKind));
-        body.SetPathType(f.nPathType);
-        body.SetPathIndex(f.nPathIndex);
-        body.SetOffest({f.fOffsetX, f.fOffsetY});
-        body.SetDelay(f.fDelay);
-        body.SetTravelled(f.fTravelled);
-        body.SetSpeed(f.fSpeed);
-        body.SetMultiple(f.nMultiple);
-        body.SetPosition(-2000.0f, -2000.0f);
-        body.SetBoxTable(&seaAssets().boxes());
-        body.CaclutePath(seaAssets().paths());
+        game::fishFromSpawn(known.body, f, seaAssets());
         known.heard = Clock::now();
         known.alone = f.nGroupID < 0 && f.dwRing == 0;
     } else if (packet.sub == SUB_S_SWITCH_SCENE) {
