@@ -59,11 +59,12 @@ bool GamerNode::init(bool upper) {
 
 void GamerNode::setVisible(bool visible) {
     seatTaken_ = visible;
+    // A blink that stops puts back the visibility it began with: stop it before choosing.
+    Node* waiting = getChildByTag(kWaiting);
+    if (waiting) waiting->stopActionByTag(kBlinkAction);
     // The panel itself stays; its children follow, the waiting picture the other way round.
     for (Node* child : getChildren()) child->setVisible(child->getTag() == kWaiting ? !visible : visible);
-    Node* waiting = getChildByTag(kWaiting);
     if (waiting == nullptr) return;
-    waiting->stopActionByTag(kBlinkAction);
     if (!visible) {
         auto* blink = engine::RepeatForever::create(engine::Blink::create(2.0f, 1));
         blink->setTag(kBlinkAction);

@@ -78,7 +78,11 @@ TEST_F(Dispatch, TheSceneRecordSeatsEveryPlayerOfTheTable) {
     EXPECT_TRUE(cannons->cannonOf(1)->isVisible());
     EXPECT_TRUE(cannons->cannonOf(3)->isVisible());
     EXPECT_FALSE(cannons->cannonOf(0)->isVisible());
-    EXPECT_TRUE(scene()->getGamerLayer()->panelOf(3)->isSeatTaken());
+    GamerLayer* panels = scene()->getGamerLayer();
+    EXPECT_TRUE(panels->panelOf(3)->isSeatTaken());
+    EXPECT_FALSE(panels->panelOf(3)->getChildByTag(GamerNode::kWaiting)->isVisible()) << "no waiting sign on a taken seat";
+    tick(3.0f);
+    EXPECT_FALSE(panels->panelOf(3)->getChildByTag(GamerNode::kWaiting)->isVisible());
     EXPECT_EQ(scene()->getGamerLayer()->onGetBulletScore(3), 1000);
 }
 
