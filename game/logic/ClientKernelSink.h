@@ -209,6 +209,7 @@ private:
     bool onBuyWeaponInfo(const void* data, int size);
 
     void OnCatchFish(const CMD_S_CATCH_FISH& record);
+    void collectNetCandidates(float px, float py, float radius);
 
     struct Shake {
         bool running = false;
@@ -249,6 +250,9 @@ private:
     std::vector<const CFish*> passFish_;
     std::vector<CFishNode*> passNodes_;
     FishCollisionGrid grid_;
+    std::vector<int> netCandidates_;
+    std::vector<uint32_t> netStamps_;
+    uint32_t netStamp_ = 0;
     bool referenceCollision_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneManagerEx.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kelp {
@@ -113,7 +114,9 @@ void ClientKernelSink::CheckCasting() {
         int found = 0;
         int32_t leader = 0;
         bool grouped = false;
-        for (CFishNode* fish : passNodes_) {
+        collectNetCandidates(bullet->GetX(), bullet->GetY(), bullet->GetNetRadius());
+        for (int index : netCandidates_) {
+            CFishNode* fish = passNodes_[static_cast<size_t>(index)];
             if (found == kCatchRequestFish) break;
             if (!fish->NetHitTest(bullet)) continue;
             const int special = fish->getSpecial();
@@ -132,6 +135,35 @@ void ClientKernelSink::CheckCasting() {
         Send(request);
     }
     for (uint32_t id : removedBullets_) bullets_.DeleteEntity(id);
+}
+
+// The fish a net at (px, py) can cover, in id order: a covered fish has a corner within the radius
+// or holds the point, so its box meets the square of the radius around the point, and the grid
+// lists it in a cell under one of the square's nine probe points (cells are wider than a net).
+// Probes off the grid list every fish. Without the grid (or for a net wider than a cell), all fish.
+void ClientKernelSink::collectNetCandidates(float px, float py, float radius) {
+    netCandidates_.clear();
+    const int count = static_cast<int>(passNodes_.size());
+    if (referenceCollision_ || !(radius >= 0.0f && radius <= FishCollisionGrid::kCell)) {
+        for (int i = 0; i < count; ++i) netCandidates_.push_back(i);
+        return;
+    }
+    if (netStamps_.size() < passNodes_.size()) netStamps_.resize(passNodes_.size(), 0);
+    if (++netStamp_ == 0) {  // the stamps wrapped: start them afresh
+        std::fill(netStamps_.begin(), netStamps_.end(), 0u);
+        netStamp_ = 1;
+    }
+    for (float dy : {-radius, 0.0f, radius})
+        for (float dx : {-radius, 0.0f, radius})
+            grid_.FirstHit(px + dx, py + dy, [this](int i) {
+                uint32_t& stamp = netStamps_[static_cast<size_t>(i)];
+                if (stamp != netStamp_) {
+                    stamp = netStamp_;
+                    netCandidates_.push_back(i);
+                }
+                return false;
+            });
+    std::sort(netCandidates_.begin(), netCandidates_.end());
 }
 
 }  // namespace kelp

@@ -316,7 +316,43 @@ bool CFishNode::NetHitTest(CBullet* bullet) {
 
 bool CFishNode::BulletHitTest(CBullet* bullet) {
     if (bullet && bullet->IsLocked() && bullet->GetTarget() != GetId()) return false;
-    return CFish::BulletHitTest(bullet);
+    if (bullet == nullptr || GetStatus() != FISH_STATUS_LIVE) return false;
+    // The same test as every fish's, on the box of this pose.
+    const PoseBox& pose = poseBox();
+    const float px = bullet->GetX(), py = bullet->GetY();
+    if (pose.quickMiss && (px < pose.minX || px > pose.maxX || py < pose.minY || py > pose.maxY)) return false;
+    return pose.box.ComputeCollision(px, py);
+}
+
+const CFishNode::PoseBox& CFishNode::poseBox() {
+    const FishBox size = HitBoxSize();
+    PoseBox& p = poseBox_;
+    if (p.built && p.x == GetX() && p.y == GetY() && p.rotation == GetRotation() && p.size.width == size.width &&
+        p.size.height == size.height)
+        return p;
+    p.x = GetX();
+    p.y = GetY();
+    p.rotation = GetRotation();
+    p.size = size;
+    p.box = HitBox();
+    p.built = true;
+    p.minX = p.maxX = p.box.corners[0].x;
+    p.minY = p.maxY = p.box.corners[0].y;
+    bool finite = true;
+    for (const SPoint& c : p.box.corners) {
+        finite = finite && std::isfinite(c.x) && std::isfinite(c.y);
+        p.minX = std::min(p.minX, c.x);
+        p.maxX = std::max(p.maxX, c.x);
+        p.minY = std::min(p.minY, c.y);
+        p.maxY = std::max(p.maxY, c.y);
+    }
+    const float margin = 1.0f + 1e-4f * (p.maxX - p.minX + p.maxY - p.minY + std::fabs(p.minX) + std::fabs(p.minY));
+    p.minX -= margin;
+    p.maxX += margin;
+    p.minY -= margin;
+    p.maxY += margin;
+    p.quickMiss = finite && size.width / 2 != 0 && size.height / 2 != 0;
+    return p;
 }
 
 bool CFishNode::BombHitTest(CBomb* bomb) {

@@ -84,6 +84,19 @@ public:
     Death deathOf() const;
 
 private:
+    // The box of the fish's kind where the fish is now, built once per pose: the collision pass
+    // tests every flying bullet against it. With its corners' bounds, widened past rounding, for a
+    // quick miss (not for a box flattened to a line or a point, which its test accepts far away).
+    struct PoseBox {
+        float x = 0, y = 0, rotation = 0;
+        FishBox size{0, 0};
+        BoundingBox box;
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool quickMiss = false;
+        bool built = false;
+    };
+    const PoseBox& poseBox();
+
     void placeOnScreen();
     void releaseLocks();
     void CatchFishPlaySound();
@@ -99,6 +112,7 @@ private:
     bool locked_ = false;
     int32_t ring_ = 0;
     engine::Sprite* lamp_ = nullptr;
+    PoseBox poseBox_;
 };
 
 }  // namespace kelp

@@ -6,6 +6,7 @@
 #include "game/scene/BulletNode.h"
 #include "game/scene/SeaLayers.h"
 #include "game/scene/SpriteTint.h"
+#include "game/world/FishBoxTable.h"
 
 #include <random>
 
@@ -119,6 +120,38 @@ TEST_F(Collision, ARequestNamesAtMostTenFish) {
     const auto sentRequests = requests();
     ASSERT_EQ(sentRequests.size(), 1u);
     for (int i = 0; i < kCatchRequestFish; ++i) EXPECT_EQ(sentRequests[0].dwFishIDs[i], static_cast<uint32_t>(i + 1));
+}
+
+// A fish node keeps its box for its pose and misses quickly outside the box's bounds: for every
+// pose, box (flattened ones included) and point it answers as the plain test of every fish does.
+TEST_F(Collision, TheNodesKeptBoxAnswersAsThePlainTest) {
+    CFishNode* node = fishAt(1, 40);
+    FishBoxTable boxes;
+    node->SetBoxTable(&boxes);
+    CBullet bullet;
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> coordinate(-50, 1330), turn(-720, 720), near(-3, 3);
+    const int sizes[][2] = {{60, 30}, {0, 0}, {1, 1}, {0, 40}, {45, 1}, {450, 250}, {2, 2}};
+    int hits = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const auto& size = sizes[round % 7];
+        boxes.Set(node->GetKind(), {size[0], size[1]});
+        if (round % 3 == 0) {
+            node->SetPosition(coordinate(random), coordinate(random));
+            node->SetRotation(turn(random));
+        }
+        // Points near the box's corners and edges as well as anywhere.
+        const BoundingBox box = node->HitBox();
+        const SPoint corner = box.corners[static_cast<size_t>(random() % 4)];
+        const SPoint p = round % 2 ? SPoint{corner.x + near(random), corner.y + near(random)}
+                                   : SPoint{coordinate(random), coordinate(random)};
+        bullet.SetPosition(p.x, p.y);
+        const bool fast = node->BulletHitTest(&bullet);
+        EXPECT_EQ(fast, node->CFish::BulletHitTest(&bullet)) << "round " << round;
+        hits += fast;
+    }
+    EXPECT_GT(hits, 400);
+    node->SetBoxTable(nullptr);
 }
 
 // The same sea twice, with the grid and with the plain loop over every fish: frame by frame the
