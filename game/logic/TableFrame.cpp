@@ -82,7 +82,8 @@ void ClientKernelSink::CheckCasting() {
 
     // The fish in id order, and the grid over them once a bullet is in flight.
     bool built = false;
-    for (auto& [bulletId, bullet] : bullets_) {
+    for (auto& [bulletId, flying] : bullets_) {
+        CBulletNode* const bullet = flying;  // a name the hit test below can capture
         if (!bullet->isFlying()) continue;
         if (!built) {
             passFish_.clear();

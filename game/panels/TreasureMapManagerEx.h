@@ -20,6 +20,7 @@ public:
     int resultFirst() const { return resultFirst_; }
     int resultSecond() const { return resultSecond_; }
 
+    using engine::Node::init;
     bool init(int seconds);
 
 private:

@@ -21,6 +21,7 @@ public:
 
     // `gameType`: 2 lays out the two seats of a PK game.
     static CannonLayerEx* create(int gameType);
+    using engine::Layer::init;
     bool init(int gameType);
     void onEnter() override;
     void onExit() override;

@@ -26,6 +26,7 @@ public:
 
     // `upper`: a seat on the upper edge, whose node is turned 180°.
     static CannonNode* create(bool upper);
+    using engine::Node::init;
     bool init(bool upper);
 
     bool isUpper() const { return upper_; }

@@ -20,6 +20,7 @@ public:
     enum Tag { kPlate = 1, kCoins = 2, kNickName = 3, kWaiting = 8, kDiamonds = 10 };
 
     static GamerNode* create(bool upper);
+    using engine::Node::init;
     bool init(bool upper);
 
     // The panel shows its player, or the blinking waiting picture for an empty seat.
@@ -71,6 +72,7 @@ public:
     static constexpr int kChairs = 4;
 
     static GamerLayer* create(int gameType);
+    using engine::Layer::init;
     bool init(int gameType);
     void onEnter() override;
     void onExit() override;

@@ -35,6 +35,7 @@ private:
 class TopLeftMenuLayer : public engine::Layer {
 public:
     static TopLeftMenuLayer* create(int gameType);
+    using engine::Layer::init;
     bool init(int gameType);
 
     void onRefreshDiamond() { ++diamondRefreshes_; }
