@@ -43,6 +43,8 @@ ClientKernelSink::~ClientKernelSink() {
 bool ClientKernelSink::SetupGameClient() {
     SetGameController(this);
     SetFishRegistry(this);
+    // A table set up again without being closed: what was registered belongs to the old scene.
+    if (scene_) CloseGameClient();
     sceneReady_ = false;
     GameScene* scene = GameScene::create();
     if (scene == nullptr) return false;
