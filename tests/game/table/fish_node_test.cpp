@@ -64,11 +64,13 @@ TEST_F(FishNodes, ABossPlaysTheBigDeathOnceAtFiveAndShakesTheScreen) {
     EXPECT_EQ(fish(1), nullptr);
     // The second catch of a fish already dead changes nothing.
     const int wins = scene()->getCoinLayer()->shown().coinWins;
-    node = spawn(2, 20);
-    node->CatchFish(caughtBy(0, 10));
+    engine::RefPtr<CFishNode> kept = spawn(2, 20);  // kept past its removal, to be caught again
+    kept->CatchFish(caughtBy(0, 10));
     tick(deathSeconds("effect02") + 0.01f);
-    node->CatchFish(caughtBy(0, 10));
+    ASSERT_TRUE(kept->IsDead());
+    kept->CatchFish(caughtBy(0, 10));
     EXPECT_EQ(scene()->getCoinLayer()->shown().coinWins, wins + 1);
+    EXPECT_TRUE(kept->IsDead());
 }
 
 TEST_F(FishNodes, DeathByKindAndGroup) {
