@@ -1,9 +1,8 @@
 // The fishing table end to end: the launcher takes the player from the room choice to a seat at a
 // live table of a real kelp-server, whose sea comes in as fish that swim the generated paths; a
-// late joiner gets the fish already swimming, in mid-path; a tide switches the scene; and a
-// picture of the table is written for a person to look at.
+// late joiner gets the fish already swimming, in mid-path; a shortened scene ends in a tide that
+// switches the scene; and a picture of the table is written for a person to look at.
 #include "../room/RoomServerFixture.h"
-#include "ScriptedSea.h"
 
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/render/Renderer.h"
@@ -26,6 +25,8 @@
 #include "game/world/PathManager.h"
 #include "kelp/BuildSettings.h"
 #include "room/Launcher.h"
+#include "server/game/FishingTable.h"
+#include "server/game/SeaAssets.h"
 
 #include <filesystem>
 #include <map>
@@ -59,10 +60,13 @@ protected:
         engine::Director::getInstance()->reset();
         RoomServerTest::TearDown();
     }
+    // The development server's own fishing tables, their pace set by the test before SetUp.
     kelp::server::room::TableSimulationFactory tableSimulation() override {
-        return [this](kelp::server::room::TableHost& host) { return std::make_unique<ScriptedSea>(host, script); };
+        std::string why;
+        auto assets = kelp::server::game::loadSeaAssets(tables.pathFolder, tables.fishKindsFile, &why);
+        EXPECT_NE(assets, nullptr) << why;
+        return kelp::server::game::fishingTables(assets, tables, 7);
     }
-
     static ClientKernelSink* game() { return ClientKernelSink::GetInstance(); }
     static kelp::GameScene* table() {
         return dynamic_cast<kelp::GameScene*>(engine::Director::getInstance()->getRunningScene());
@@ -79,11 +83,11 @@ protected:
     void enterTheTable() {
         Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, true);
         ASSERT_TRUE(runUntil([] { return table() != nullptr && game()->isSceneReady(); })) << "seated at the table";
-        ASSERT_TRUE(runUntil([this] { return game()->GetFishManagerMap().size() == static_cast<size_t>(script.fishCount); }))
-            << "the sea came in";
+        ASSERT_TRUE(runUntil([] { return game()->GetFishManagerMap().size() >= 8; })) << "the sea came in";
     }
+    int fishRecordsHeardBy(const OtherPlayer& player) const { return player.count(200, kelp::SUB_S_CREATE_FISH); }
 
-    SeaScript script;
+    kelp::server::game::TableSettings tables;
 };
 
 // Where the fish should be: the generated path of its spawn record at the distance it has swum.
@@ -106,23 +110,28 @@ TEST_F(TableE2E, TheLauncherSeatsThePlayerAtALiveTableWhoseFishSwimTheGeneratedP
     ASSERT_NE(scene, nullptr);
     const uint16_t me = IClientKernel::get()->GetMeChairID();
     EXPECT_TRUE(scene->getCannonLayer()->cannonOf(me)->isVisible()) << "the player's cannon is at its seat";
-    EXPECT_EQ(scene->getFishLayer()->getChildrenCount(), static_cast<size_t>(script.fishCount));
-    EXPECT_EQ(kelp::FishBoxTable::Shared().Get(3).width, 80) << "the table's rules arrived";
+    EXPECT_EQ(kelp::FishBoxTable::Shared().Get(0).width, 52) << "the rules name the boxes of assets/fish_kinds.txt";
+    EXPECT_EQ(kelp::FishBoxTable::Shared().Get(23).height, 230);
 
     runUntil([] { return false; }, 4);  // a few frames: every fish has stepped
     std::map<uint32_t, float> before;
     for (auto& [id, fish] : game()->GetFishManagerMap()) {
-        const kelp::CMD_S_CREATE_FISH spawned = SeaScript::fish(static_cast<int>(id) - 1000);
-        EXPECT_EQ(fish->GetKind(), spawned.dwFishKind);
-        EXPECT_EQ(fish->GetPathIndex(), spawned.nPathIndex);
+        EXPECT_EQ(fish->getParent(), static_cast<engine::Node*>(scene->getFishLayer()));
+        if (fish->GetDelay() > 0.0f) continue;  // still held back by its start delay, off screen
         expectOnItsPath(*fish);
         before[id] = fish->GetTravelled();
     }
+    ASSERT_FALSE(before.empty());
     runUntil([] { return false; }, 40);  // one second
+    int followed = 0;
     for (auto& [id, fish] : game()->GetFishManagerMap()) {
-        EXPECT_NEAR(fish->GetTravelled() - before[id], 100.0f, 0.1f) << "100 units a second at speed 1";
+        const auto it = before.find(id);
+        if (it == before.end() || fish->GetStatus() != kelp::FISH_STATUS_LIVE || fish->EndPath()) continue;
+        EXPECT_NEAR(fish->GetTravelled() - it->second, 100.0f * fish->GetSpeed(), 0.5f) << "100 units a second per speed";
         expectOnItsPath(*fish);
+        ++followed;
     }
+    EXPECT_GT(followed, 0);
 }
 
 TEST_F(TableE2E, ALateJoinerGetsTheFishAlreadySwimmingInMidPath) {
@@ -131,50 +140,61 @@ TEST_F(TableE2E, ALateJoinerGetsTheFishAlreadySwimmingInMidPath) {
     first.send(room::MDM_GR_TABLE, room::SUB_GR_USER_SITDOWN, room::writeTwoWords(0, 0));
     ASSERT_TRUE(pumpUntil([&] { return first.got(3, 102); })) << "seated at table 0, chair 0";
     first.send(100, 1, Bytes(9, 0));  // its game option starts the sea
-    ASSERT_TRUE(pumpUntil([&] { return first.count(200, kelp::SUB_S_CREATE_FISH) == script.fishCount; }));
-    const auto joinedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    pumpUntil([&] { return std::chrono::steady_clock::now() >= joinedAt; }, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return fishRecordsHeardBy(first) >= 8; }));
+    const auto joinAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    pumpUntil([&] { return std::chrono::steady_clock::now() >= joinAt; }, 1000);
 
     Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, false);
     ASSERT_TRUE(runUntil([] { return Launcher::getInstance()->loadingScene()->isTableShown(); }));
     Launcher::getInstance()->onSitDown(0, 1);
-    ASSERT_TRUE(runUntil([this] { return game()->GetFishManagerMap().size() == static_cast<size_t>(script.fishCount); }));
+    ASSERT_TRUE(runUntil([] { return game()->isSceneReady() && game()->GetFishManagerMap().size() >= 8; }));
     runUntil([] { return false; }, 2);  // every fish has stepped
 
-    std::map<uint32_t, float> firstSaw;
+    // What the first player heard of each fish, last record first (a renew repeats them).
+    std::map<uint32_t, kelp::CMD_S_CREATE_FISH> firstHeard;
     for (const auto& r : first.received) {
         if (r.main != 200 || r.sub != kelp::SUB_S_CREATE_FISH) continue;
         kelp::CMD_S_CREATE_FISH fish;
         ASSERT_TRUE(ReadRecord(r.payload.data(), static_cast<int>(r.payload.size()), fish));
-        firstSaw[fish.dwFishID] = fish.fTravelled;
+        firstHeard.try_emplace(fish.dwFishID, fish);
     }
-    ASSERT_EQ(firstSaw.size(), static_cast<size_t>(script.fishCount));
+    int older = 0;
     for (auto& [id, fish] : game()->GetFishManagerMap()) {
-        ASSERT_EQ(firstSaw.count(id), 1u) << "the same fish, by id";
-        EXPECT_GE(fish->GetTravelled(), firstSaw[id] + 40.0f) << "the late joiner's fish have swum on";
+        ASSERT_EQ(firstHeard.count(id), 1u) << "the same sea: fish " << id << " is the first player's too";
+        const kelp::CMD_S_CREATE_FISH& heard = firstHeard[id];
+        // A fish that was held back by a start delay counts its distance from the end of the delay.
+        if (fish->GetStatus() != kelp::FISH_STATUS_LIVE || heard.fDelay > 0 || fish->EndPath()) continue;
+        EXPECT_GT(fish->GetTravelled(), heard.fTravelled + 30.0f * heard.fSpeed) << "the late joiner's fish have swum on";
         expectOnItsPath(*fish);
+        ++older;
     }
+    EXPECT_GT(older, 0);
 }
 
-TEST_F(TableE2E, AShortenedTideSwitchesTheScene) {
-    script.tideAfter = std::chrono::milliseconds(300);
-    script.tideUnit = 0.5f;
-    script.tideScene = 6;
+TEST_F(TableE2E, AShortenedSceneEndsInATideThatSwitchesTheScene) {
+    tables.sea.scenePeriodSeconds = 1.0;
+    tables.sea.tideWarningSeconds = 0.3;
+    tables.sea.tideSeconds = 0.5f;
+    TearDown();  // the server again, with the shortened scene
+    SetUp();
     enterTheTable();
     kelp::SceneManagerEx* sea = table()->getSceneManager();
-    ASSERT_TRUE(runUntil([&] { return sea->isSwitching(); }));
+    const int before = sea->getCurrentScene();
+    ASSERT_TRUE(runUntil([&] { return sea->tideWarning()->isVisible(); })) << "the tide is announced";
+    ASSERT_TRUE(runUntil([&] { return sea->isSwitching(); })) << "the tide comes";
     EXPECT_FLOAT_EQ(sea->getSceneUnit(), 0.5f);
-    EXPECT_TRUE(sea->tideWarning()->isVisible());
+    const int next = sea->getNextScene();
+    EXPECT_NE(next, before);
     runUntil([] { return false; }, 2);
-    EXPECT_EQ(game()->GetFishManagerMap().size(), 0u) << "the tide sweeps the fish away";
+    EXPECT_EQ(game()->GetFishManagerMap().size(), 0u) << "the tide sweeps the old fish away";
     ASSERT_TRUE(runUntil([&] { return !sea->isSwitching(); }, 40));
-    EXPECT_EQ(sea->getCurrentScene(), 6);
+    EXPECT_EQ(sea->getCurrentScene(), next);
     EXPECT_EQ(sea->currentBackground()->getSpriteFrame(),
-              engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("game_background_7.png"));
+              engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kelp::SceneManagerEx::backgroundFrameOf(next)));
+    ASSERT_TRUE(runUntil([] { return !game()->GetFishManagerMap().empty(); })) << "the new scene's fish come in";
 }
 
 TEST_F(TableE2E, APictureOfTheTableWithItsSea) {
-    script.fishCount = 24;
     enterTheTable();
     runUntil([] { return false; }, 80);  // the fish come into view
     kelp::GamerNode* mine = table()->getGamerLayer()->panelOf(IClientKernel::get()->GetMeChairID());
