@@ -141,30 +141,43 @@ TEST_F(TableE2E, ALateJoinerGetsTheFishAlreadySwimmingInMidPath) {
     ASSERT_TRUE(pumpUntil([&] { return first.got(3, 102); })) << "seated at table 0, chair 0";
     first.send(100, 1, Bytes(9, 0));  // its game option starts the sea
     ASSERT_TRUE(pumpUntil([&] { return fishRecordsHeardBy(first) >= 8; }));
+    // What the first player has heard of each fish (its first record of it) up to a moment.
+    auto heardByFirst = [&first] {
+        std::map<uint32_t, kelp::CMD_S_CREATE_FISH> heard;
+        for (const auto& r : first.received) {
+            if (r.main != 200 || r.sub != kelp::SUB_S_CREATE_FISH) continue;
+            kelp::CMD_S_CREATE_FISH fish;
+            if (ReadRecord(r.payload.data(), static_cast<int>(r.payload.size()), fish)) heard.try_emplace(fish.dwFishID, fish);
+        }
+        return heard;
+    };
     const auto joinAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
     pumpUntil([&] { return std::chrono::steady_clock::now() >= joinAt; }, 1000);
+    const std::map<uint32_t, kelp::CMD_S_CREATE_FISH> beforeTheJoin = heardByFirst();
 
     Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, false);
     ASSERT_TRUE(runUntil([] { return Launcher::getInstance()->loadingScene()->isTableShown(); }));
     Launcher::getInstance()->onSitDown(0, 1);
     ASSERT_TRUE(runUntil([] { return game()->isSceneReady() && game()->GetFishManagerMap().size() >= 8; }));
     runUntil([] { return false; }, 2);  // every fish has stepped
+    // The same sea: every fish of the late joiner is one the first player hears of too (news of a
+    // fish born meanwhile reaches both, the first's over its own connection).
+    auto sameSea = [&] {
+        const auto heard = heardByFirst();
+        for (auto& [id, fish] : game()->GetFishManagerMap())
+            if (!heard.count(id)) return false;
+        return true;
+    };
+    ASSERT_TRUE(pumpUntil(sameSea, 2000));
 
-    // What the first player heard of each fish, last record first (a renew repeats them).
-    std::map<uint32_t, kelp::CMD_S_CREATE_FISH> firstHeard;
-    for (const auto& r : first.received) {
-        if (r.main != 200 || r.sub != kelp::SUB_S_CREATE_FISH) continue;
-        kelp::CMD_S_CREATE_FISH fish;
-        ASSERT_TRUE(ReadRecord(r.payload.data(), static_cast<int>(r.payload.size()), fish));
-        firstHeard.try_emplace(fish.dwFishID, fish);
-    }
     int older = 0;
     for (auto& [id, fish] : game()->GetFishManagerMap()) {
-        ASSERT_EQ(firstHeard.count(id), 1u) << "the same sea: fish " << id << " is the first player's too";
-        const kelp::CMD_S_CREATE_FISH& heard = firstHeard[id];
-        // A fish that was held back by a start delay counts its distance from the end of the delay.
-        if (fish->GetStatus() != kelp::FISH_STATUS_LIVE || heard.fDelay > 0 || fish->EndPath()) continue;
-        EXPECT_GT(fish->GetTravelled(), heard.fTravelled + 30.0f * heard.fSpeed) << "the late joiner's fish have swum on";
+        const auto before = beforeTheJoin.find(id);
+        // Fish that swam before the join; one held back by a start delay counts from its end.
+        if (before == beforeTheJoin.end() || before->second.fDelay > 0) continue;
+        if (fish->GetStatus() != kelp::FISH_STATUS_LIVE || fish->EndPath()) continue;
+        EXPECT_GT(fish->GetTravelled(), before->second.fTravelled + 30.0f * before->second.fSpeed)
+            << "the late joiner's fish have swum on";
         expectOnItsPath(*fish);
         ++older;
     }
