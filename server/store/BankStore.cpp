@@ -60,14 +60,20 @@ bool BankStore::balances(uint32_t userId, Balances* out) {
     return found;
 }
 
+// Each write is a transaction of its own, so that it never joins (and falls with) the seated
+// players' grouped money changes of the loop's turn.
 bool BankStore::setPasswordHash(uint32_t userId, const std::string& hash) {
-    setHash_.bind(1, int64_t{userId}).bind(2, hash);
-    return setHash_.run() && db_.changes() == 1;
+    return db_.transaction([&] {
+        setHash_.bind(1, int64_t{userId}).bind(2, hash);
+        return setHash_.run() && db_.changes() == 1;
+    });
 }
 
 bool BankStore::setFirstPasswordHash(uint32_t userId, const std::string& hash) {
-    setFirstHash_.bind(1, int64_t{userId}).bind(2, hash);
-    return setFirstHash_.run() && db_.changes() == 1;
+    return db_.transaction([&] {
+        setFirstHash_.bind(1, int64_t{userId}).bind(2, hash);
+        return setFirstHash_.run() && db_.changes() == 1;
+    });
 }
 
 int BankStore::failures(uint32_t userId, int64_t hour) {
@@ -78,8 +84,10 @@ int BankStore::failures(uint32_t userId, int64_t hour) {
 }
 
 bool BankStore::addFailure(uint32_t userId, int64_t hour) {
-    addFailure_.bind(1, int64_t{userId}).bind(2, hour);
-    return addFailure_.run();
+    return db_.transaction([&] {
+        addFailure_.bind(1, int64_t{userId}).bind(2, hour);
+        return addFailure_.run();
+    });
 }
 
 }  // namespace kelp::server

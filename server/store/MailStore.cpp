@@ -111,8 +111,11 @@ int MailStore::unreadCount(uint32_t userId) {
 }
 
 bool MailStore::markRead(uint32_t mailId) {
-    markRead_.bind(1, int64_t{mailId});
-    return markRead_.run();
+    // A transaction of its own: never part of the loop turn's grouped money changes.
+    return db_.transaction([&] {
+        markRead_.bind(1, int64_t{mailId});
+        return markRead_.run();
+    });
 }
 
 bool MailStore::pay(const Mail& mail, int64_t now) {
