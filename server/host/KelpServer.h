@@ -7,7 +7,7 @@
 #include "server/core/ConnectionLimits.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
-#include "server/host/RoomService.h"
+#include "server/room/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
 #include <cstdint>

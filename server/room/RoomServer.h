@@ -5,7 +5,7 @@
 // carries a TableSimulation for its game. Runs on the event loop thread.
 #pragma once
 
-#include "server/host/RoomService.h"
+#include "server/room/RoomService.h"
 #include "server/room/RoomWire.h"
 #include "server/room/TableSimulation.h"
 
