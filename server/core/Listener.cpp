@@ -1,9 +1,10 @@
 #include "server/core/Listener.h"
 
+#include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 
+#include <algorithm>
 #include <atomic>
-#include <vector>
 
 namespace kelp::server {
 
@@ -12,15 +13,28 @@ uint64_t nextConnectionNumber() {
     return ++counter;
 }
 
-Listener::Listener(asio::io_context& loop, ServerLog& log, std::string name,
+namespace {
+
+// Often enough that a time-out or a heartbeat is late by a small part of its period (heartbeats
+// by at most a quarter of a second), seldom enough that an idle server hardly wakes.
+std::chrono::milliseconds sweepIntervalFor(const ConnectionLimits& limits) {
+    return std::clamp(limits.idleTimeout / 8, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
+}
+
+}  // namespace
+
+Listener::Listener(asio::io_context& loop, ServerLog& log, const ServerClock& clock, std::string name,
                    ConnectionLimits limits, HandlerFactory factory)
     : loop_(loop),
       log_(log),
+      clock_(clock),
       name_(std::move(name)),
       limits_(limits),
       factory_(std::move(factory)),
       acceptor_(loop),
       retryTimer_(loop),
+      sweepTimer_(loop),
+      sweepInterval_(sweepIntervalFor(limits_)),
       alive_(std::make_shared<bool>(true)) {}
 
 Listener::~Listener() { close(); }
@@ -48,6 +62,7 @@ bool Listener::open(const std::string& host, uint16_t port, std::string* error) 
     host_ = local.address().to_string();
     port_ = local.port();
     acceptNext();
+    scheduleSweep();
     return true;
 }
 
@@ -56,6 +71,7 @@ void Listener::close() {
     asio::error_code ignored;
     acceptor_.close(ignored);
     retryTimer_.cancel();
+    sweepTimer_.cancel();
     // Closing a session removes it from the set; work on a copy.
     std::vector<std::shared_ptr<Session>> open;
     for (auto& entry : sessions_) open.push_back(entry.second);
@@ -100,8 +116,8 @@ void Listener::admit(asio::ip::tcp::socket socket) {
     }
     ++count;
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
-    auto session = std::make_shared<Session>(std::move(socket), nextConnectionNumber(), name_, limits_,
-                                             log_, factory_(), [this, alive = alive_](Session& closed) {
+    auto session = std::make_shared<Session>(std::move(socket), nextConnectionNumber(), name_, limits_, log_,
+                                             clock_, factory_(), [this, alive = alive_](Session& closed) {
                                                  if (*alive) release(closed);
                                              });
     sessions_.emplace(session.get(), session);
@@ -115,6 +131,24 @@ void Listener::release(Session& session) {
     if (entry == sessions_.end()) return;
     // Whoever closed the session holds a reference of its own until it unwinds.
     sessions_.erase(entry);
+}
+
+void Listener::scheduleSweep() {
+    sweepTimer_.expires_after(sweepInterval_);
+    sweepTimer_.async_wait([this, alive = alive_](const asio::error_code& ec) {
+        if (ec || !*alive) return;
+        sweep();
+        scheduleSweep();
+    });
+}
+
+void Listener::sweep() {
+    // A tick may close its session, which leaves the map: walk a copy.
+    sweeping_.clear();
+    for (auto& entry : sessions_) sweeping_.push_back(entry.second);
+    const int64_t now = clock_.nowMilliseconds();
+    for (auto& session : sweeping_) session->tick(now);
+    sweeping_.clear();
 }
 
 }  // namespace kelp::server

@@ -2,6 +2,7 @@
 
 #include "net/codec/PacketFormat.h"
 #include "net/codec/QPCipher.h"
+#include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 
 #include <cstdarg>
@@ -16,14 +17,14 @@ constexpr size_t kKeptBufferBytes = 512;
 }  // namespace
 
 Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listenerName,
-                 const ConnectionLimits& limits, ServerLog& log,
+                 const ConnectionLimits& limits, ServerLog& log, const ServerClock& clock,
                  std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed)
     : socket_(std::move(socket)),
-      timer_(socket_.get_executor()),
       id_(id),
       listenerName_(std::move(listenerName)),
       limits_(limits),
       log_(log),
+      clock_(clock),
       handler_(std::move(handler)),
       onClosed_(std::move(onClosed)) {
     asio::error_code ec;
@@ -43,7 +44,7 @@ Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listener
             std::copy(bytes.begin(), bytes.end(), localAddress_);
         }
     }
-    lastReceived_ = lastSent_ = Clock::now();
+    lastReceivedMs_ = lastHeartbeatMs_ = clock_.nowMilliseconds();
 }
 
 Session::~Session() = default;
@@ -52,7 +53,6 @@ void Session::start() {
     log("open from %s:%u", peerAddress_.c_str(), static_cast<unsigned>(peerPort_));
     handler_->onOpen(*this);
     if (closed_) return;
-    armTimer();
     readHeader();
 }
 
@@ -105,7 +105,7 @@ void Session::readBody(int size) {
 
 void Session::dispatch(unsigned char* packet, int size) {
     if (closing_) return;
-    lastReceived_ = Clock::now();
+    lastReceivedMs_ = clock_.nowMilliseconds();
     net::decipherPacket(packet, size);
     auto main = static_cast<uint16_t>(QPCipher::getMainCommand(packet, 0));
     auto sub = static_cast<uint16_t>(QPCipher::getSubConmmand(packet, 0));
@@ -133,7 +133,7 @@ void Session::dispatch(unsigned char* packet, int size) {
 void Session::resume() {
     if (closed_ || !paused_) return;
     paused_ = false;
-    lastReceived_ = Clock::now();
+    lastReceivedMs_ = clock_.nowMilliseconds();
     readHeader();
 }
 
@@ -156,7 +156,6 @@ void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
         return;
     }
     sendQueue_.push_back(std::move(packet));
-    lastSent_ = Clock::now();
     writeNext();
 }
 
@@ -181,51 +180,40 @@ void Session::writeNext() {
                       });
 }
 
-void Session::closeAfterSend(const char* reason) {
+void Session::closeAfterSend(std::string reason) {
     if (closed_ || closing_) return;
     closing_ = true;
-    closeReason_ = reason;
+    closeReason_ = std::move(reason);
     writeNext();
 }
 
-void Session::close(const char* reason) {
+void Session::close(const std::string& reason) {
     if (!closed_) finish(reason);
 }
 
 void Session::setKeepAlive(std::chrono::milliseconds interval) {
     keepAlive_ = interval;
-    if (!closed_) armTimer();
+    lastHeartbeatMs_ = clock_.nowMilliseconds();
 }
 
-void Session::armTimer() {
-    auto now = Clock::now();
-    auto deadline = now + limits_.idleTimeout;
-    if (!paused_) deadline = lastReceived_ + limits_.idleTimeout;
-    if (keepAlive_.count() > 0 && lastSent_ + keepAlive_ < deadline) deadline = lastSent_ + keepAlive_;
-    timer_.expires_at(deadline);
-    timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-        if (ec == asio::error::operation_aborted || self->closed_) return;
-        self->onTimer();
-    });
-}
-
-void Session::onTimer() {
-    auto now = Clock::now();
-    if (!paused_ && now - lastReceived_ >= limits_.idleTimeout) {
+void Session::tick(int64_t nowMs) {
+    if (closed_) return;
+    // A request being answered (reading paused) is not silence.
+    if (!paused_ && nowMs - lastReceivedMs_ >= limits_.idleTimeout.count()) {
         finish("idle time-out");
         return;
     }
-    if (keepAlive_.count() > 0 && now - lastSent_ >= keepAlive_)
+    if (keepAlive_.count() > 0 && nowMs - lastHeartbeatMs_ >= keepAlive_.count()) {
+        lastHeartbeatMs_ = nowMs;
         send(net::kHeartbeatMain, net::kHeartbeatSub);
-    if (!closed_) armTimer();
+    }
 }
 
-void Session::finish(const char* reason) {
+void Session::finish(const std::string& reason) {
     if (closed_) return;
     closed_ = true;
-    log("closed (%s)", reason);
+    log("closed (%s)", reason.c_str());
     asio::error_code ignored;
-    timer_.cancel();
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     sendQueue_.clear();

@@ -1,7 +1,9 @@
 // One client connection of a listener: reads framed packets (the size field is checked against
 // 8 … 16 384 before any byte of the body is read), deciphers them with the shared codec, hands
 // them to its PacketHandler, and sends answers through a queue with one write in flight.
-// Lives on the event loop thread; kept alive by its pending handlers.
+// Its listener's sweep calls tick() a few times a second for the idle time-out and the
+// heartbeats, both on the server clock. Lives on the event loop thread; kept alive by its
+// pending handlers.
 #pragma once
 
 #include "server/core/ConnectionLimits.h"
@@ -18,6 +20,7 @@
 
 namespace kelp::server {
 
+class ServerClock;
 class ServerLog;
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -25,8 +28,8 @@ public:
     using ClosedCallback = std::function<void(Session&)>;
 
     Session(asio::ip::tcp::socket socket, uint64_t id, std::string listenerName,
-            const ConnectionLimits& limits, ServerLog& log, std::unique_ptr<PacketHandler> handler,
-            ClosedCallback onClosed);
+            const ConnectionLimits& limits, ServerLog& log, const ServerClock& clock,
+            std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed);
     ~Session();
 
     Session(const Session&) = delete;
@@ -37,14 +40,19 @@ public:
     // Queues one packet. Ignored once the session is closing.
     void send(uint16_t main, uint16_t sub, const void* payload = nullptr, int size = 0);
     // Stops reading and closes once everything queued has been written.
-    void closeAfterSend(const char* reason);
+    void closeAfterSend(std::string reason);
     // Closes at once, dropping what is queued.
-    void close(const char* reason);
+    void close(const std::string& reason);
     // Reading resumes after a handler answered Pending.
     void resume();
-    // Sends a heartbeat after this much silence from our side (0: never). For long-lived
-    // connections, whose peer answers heartbeats and so stays clear of the idle time-out.
+    // Sends a heartbeat every `interval` (0: never), counted from the last heartbeat, whatever
+    // else is sent meanwhile: the client's time-out watches heartbeats, not other records. For
+    // long-lived connections, whose peer answers heartbeats and so stays clear of the idle
+    // time-out.
     void setKeepAlive(std::chrono::milliseconds interval);
+    // Closes the connection when it has been silent too long and sends the heartbeat when one
+    // is due; `nowMs` is the server clock's monotonic time.
+    void tick(int64_t nowMs);
 
     // One log line prefixed with the listener name and the connection number.
     void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -60,22 +68,18 @@ public:
     PacketHandler& handler() { return *handler_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void readHeader();
     void readBody(int size);
     void dispatch(unsigned char* packet, int size);
     void writeNext();
-    void armTimer();
-    void onTimer();
-    void finish(const char* reason);
+    void finish(const std::string& reason);
 
     asio::ip::tcp::socket socket_;
-    asio::steady_timer timer_;
     uint64_t id_;
     std::string listenerName_;
     ConnectionLimits limits_;
     ServerLog& log_;
+    const ServerClock& clock_;
     std::unique_ptr<PacketHandler> handler_;
     ClosedCallback onClosed_;
     std::string peerAddress_;
@@ -92,9 +96,9 @@ private:
     bool paused_ = false;
     bool closing_ = false;  // no more reading; close when the queue drains
     bool closed_ = false;
-    const char* closeReason_ = "";
-    Clock::time_point lastReceived_;
-    Clock::time_point lastSent_;
+    std::string closeReason_;
+    int64_t lastReceivedMs_ = 0;
+    int64_t lastHeartbeatMs_ = 0;
     std::chrono::milliseconds keepAlive_{0};
 };
 

@@ -62,7 +62,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     parts_ = std::make_unique<Parts>();
     Parts& p = *parts_;
     if (options.logSink) p.log.setSink(options.logSink);
-    if (options.clock) p.clock = ServerClock(options.clock);
+    if (options.clock || options.monotonicClock) p.clock = ServerClock(options.clock, options.monotonicClock);
     uint32_t seed = options.seed ? *options.seed : std::random_device{}();
 
     std::string why;
@@ -88,7 +88,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         RoomService* service = slot.service.get();
         std::string name = std::string("room-") + roomKindName(listing.info.roomType) + "-" +
                            std::to_string(listing.info.roomId);
-        slot.listener = std::make_unique<Listener>(p.loop, p.log, std::move(name), options.roomLimits,
+        slot.listener = std::make_unique<Listener>(p.loop, p.log, p.clock, std::move(name), options.roomLimits,
                                                    [service] { return service->makeHandler(); });
         const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);
         if (!slot.listener->open(options.listenHost, port, &why)) {
@@ -106,7 +106,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     });
 
     plaza::PlazaService* service = p.plaza.get();
-    p.plazaListener = std::make_unique<Listener>(p.loop, p.log, "plaza", options.plazaLimits,
+    p.plazaListener = std::make_unique<Listener>(p.loop, p.log, p.clock, "plaza", options.plazaLimits,
                                                  [service] { return service->makeHandler(); });
     if (!p.plazaListener->open(options.listenHost, options.listenPort, &why)) return fail(why);
 

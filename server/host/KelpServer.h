@@ -34,8 +34,10 @@ struct ServerOptions {
     ConnectionLimits plazaLimits;
     ConnectionLimits roomLimits;
     plaza::PlazaSettings plaza;
-    // Replaces the wall clock (tests).
+    // Replace the wall clock (seconds) and the steady clock (milliseconds) of the time-outs,
+    // heartbeats and back-offs (tests).
     ServerClock::Source clock;
+    ServerClock::Source monotonicClock;
     // Replaces standard error as the log's destination.
     ServerLog::Sink logSink;
     // The room server of each room; unset: the development room server.

@@ -89,18 +89,23 @@ TEST_F(RobustnessTest, ConnectionsPerAddressAreLimited) {
     ASSERT_TRUE(first->request(3, 6));
 }
 
+// On the steady clock: the connection that said nothing for 30 s goes, the one that spoke within
+// them stays.
 TEST_F(RobustnessTest, SilentConnectionsAreClosedAfterTheIdleTimeOut) {
-    ServerOptions options = baseOptions();
-    options.plazaLimits.idleTimeout = std::chrono::milliseconds(150);
-    startServer(std::move(options));
+    startServer();
+    LogonAnswer user = registerAccount("talker", "pw");
     auto silent = connected();
-    EXPECT_TRUE(silent->closedByServer(5000ms));
-    auto idleLine = [&] {
-        for (const auto& line : logLines())
-            if (line.find("closed (idle time-out)") != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(idleLine());
+    auto talker = connected();
+    // Answered, so both connections were accepted before the clock moves.
+    ASSERT_TRUE(talker->request(300, 277, userIdRecord(user.userId)));
+    advanceSteady(20s);
+    ASSERT_TRUE(talker->request(300, 277, userIdRecord(user.userId)));
+    advanceSteady(11s);
+    EXPECT_TRUE(silent->closedByServer());
+    auto answer = talker->request(300, 277, userIdRecord(user.userId));
+    ASSERT_TRUE(answer) << "the talking connection was closed too";
+    EXPECT_EQ(answer->sub, 278);
+    EXPECT_EQ(logCount("closed (idle time-out)"), 1u);
 }
 
 }  // namespace
