@@ -65,7 +65,7 @@ const char* commandLineUsage() {
            "  --seed N             seed of the server's randomness\n"
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
            "  --hash-threads N     password hash workers (default 2)\n"
-           "  --idle-timeout S     close connections silent for S seconds (default 30)\n"
+           "  --idle-timeout S     close connections (plaza and rooms) silent for S seconds (default 30)\n"
            "  --max-per-address N  connections allowed from one address (default 32)\n";
 }
 
@@ -102,6 +102,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             int seconds = 0;
             if (!parseNumber(value, seconds, 1, 86400)) return fail("--idle-timeout wants 1 to 86400 seconds");
             o.plazaLimits.idleTimeout = std::chrono::seconds(seconds);
+            o.roomLimits.idleTimeout = o.plazaLimits.idleTimeout;
         } else if (flag == "--max-per-address") {
             if (!parseNumber(value, o.plazaLimits.maxPerAddress, 1, 100000))
                 return fail("--max-per-address wants 1 to 100000");

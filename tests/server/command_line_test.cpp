@@ -23,6 +23,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.plaza.hashCost.log2N, 10);
     EXPECT_EQ(o.hashThreads, 3);
     EXPECT_EQ(o.plazaLimits.idleTimeout, std::chrono::seconds(5));
+    EXPECT_EQ(o.roomLimits.idleTimeout, std::chrono::seconds(5));
     EXPECT_EQ(o.roomLimits.maxPerAddress, 1000);
 }
 

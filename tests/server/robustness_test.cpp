@@ -108,5 +108,31 @@ TEST_F(RobustnessTest, SilentConnectionsAreClosedAfterTheIdleTimeOut) {
     EXPECT_EQ(logCount("closed (idle time-out)"), 1u);
 }
 
+// A room listener with a 1 s idle time-out: a player who answers its heartbeats stays, a silent
+// one goes and leaves the room.
+TEST_F(RobustnessTest, RoomListenersCloseSilentPlayersAfterTheirIdleTimeOut) {
+    ServerOptions options = baseOptions();
+    options.roomLimits.idleTimeout = 1s;
+    startServer(std::move(options));
+    RoomPlayer silent = enterRoom("silent");
+    RoomPlayer talker = enterRoom("talker");
+    ASSERT_TRUE(readUntil(*silent.client, 3, 100)) << "the talker's arrival";
+    advanceSteady(600ms);
+    ASSERT_TRUE(talker.client->send(400, 1));
+    // The table list is answered, so the heartbeat before it has been read.
+    ASSERT_TRUE(talker.client->send(300, 15));
+    ASSERT_TRUE(readUntil(*talker.client, 300, 11));
+    advanceSteady(600ms);
+    EXPECT_TRUE(silent.client->closedByServer());
+    // The talker hears that the silent player left, and is still served.
+    for (;;) {
+        auto packet = talker.client->receive();
+        ASSERT_TRUE(packet) << "the silent player's leaving never came";
+        if (packet->main == 3 && packet->sub == 102 && le32(packet->payload, 0) == silent.account.userId) break;
+    }
+    ASSERT_TRUE(talker.client->send(300, 15));
+    EXPECT_TRUE(readUntil(*talker.client, 300, 11));
+}
+
 }  // namespace
 }  // namespace kelp::server::test
