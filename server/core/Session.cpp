@@ -13,6 +13,8 @@ namespace {
 
 // A body buffer above this size is given back after use, so that idle connections stay small.
 constexpr size_t kKeptBufferBytes = 512;
+// Likewise for the send buffers, which a burst (a room's user list) may have grown.
+constexpr size_t kKeptSendBytes = 4096;
 
 }  // namespace
 
@@ -139,14 +141,8 @@ void Session::resume() {
 
 void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
     if (closed_ || closing_) return;
-    std::vector<unsigned char> packet(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
-    int built = net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size);
-    if (built < 0) {
-        log("dropped oversized answer %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
-        return;
-    }
-    queuedBytes_ += packet.size();
-    if (queuedBytes_ > limits_.maxQueuedBytes) {
+    const size_t packetSize = static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize;
+    if (queuedBytes() + packetSize > limits_.maxQueuedBytes) {
         // Closed from the loop, not from here: the caller may be walking a list that holds this
         // session (a room's users), which the close would change under it. Until then nothing
         // more is sent or read.
@@ -155,36 +151,69 @@ void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
         asio::post(socket_.get_executor(), [self = shared_from_this()] { self->finish("peer does not read"); });
         return;
     }
-    sendQueue_.push_back(std::move(packet));
-    writeNext();
+    const size_t at = outgoing_.size();
+    outgoing_.resize(at + packetSize);
+    int built = net::buildPacket(outgoing_.data() + at, static_cast<int>(packetSize), main, sub, payload, size);
+    if (built < 0) {
+        outgoing_.resize(at);
+        log("dropped oversized answer %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
+        return;
+    }
+    scheduleWrite();
+}
+
+void Session::whenDrained(std::function<void()> next) {
+    if (closed_) return;
+    whenDrained_ = std::move(next);
+    if (queuedBytes() == 0) scheduleWrite();
+}
+
+// The write starts once the handler that queued has returned, so that everything it queued
+// goes out in one write.
+void Session::scheduleWrite() {
+    if (writeInFlight_ || writeScheduled_) return;
+    writeScheduled_ = true;
+    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+        self->writeScheduled_ = false;
+        self->writeNext();
+    });
 }
 
 void Session::writeNext() {
-    if (writing_ || closed_) return;
-    if (sendQueue_.empty()) {
-        if (closing_) finish(closeReason_);
+    if (writeInFlight_ || closed_) return;
+    if (outgoing_.empty()) {
+        if (closing_) {
+            finish(closeReason_);
+            return;
+        }
+        if (whenDrained_) {
+            auto next = std::move(whenDrained_);
+            whenDrained_ = nullptr;
+            next();
+        }
         return;
     }
-    writing_ = true;
-    asio::async_write(socket_, asio::buffer(sendQueue_.front()),
-                      [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                          self->writing_ = false;
-                          if (self->closed_) return;
-                          if (ec) {
-                              self->finish("write error");
-                              return;
-                          }
-                          self->queuedBytes_ -= self->sendQueue_.front().size();
-                          self->sendQueue_.erase(self->sendQueue_.begin());
-                          self->writeNext();
-                      });
+    writing_.swap(outgoing_);
+    writeInFlight_ = true;
+    writeStartedMs_ = clock_.nowMilliseconds();
+    asio::async_write(socket_, asio::buffer(writing_), [self = shared_from_this()](const asio::error_code& ec, size_t) {
+        self->writeInFlight_ = false;
+        if (self->closed_) return;
+        if (ec) {
+            self->finish("write error");
+            return;
+        }
+        self->writing_.clear();
+        if (self->writing_.capacity() > kKeptSendBytes) std::vector<unsigned char>().swap(self->writing_);
+        self->writeNext();
+    });
 }
 
 void Session::closeAfterSend(std::string reason) {
     if (closed_ || closing_) return;
     closing_ = true;
     closeReason_ = std::move(reason);
-    writeNext();
+    scheduleWrite();
 }
 
 void Session::close(const std::string& reason) {
@@ -203,6 +232,11 @@ void Session::tick(int64_t nowMs) {
         finish("idle time-out");
         return;
     }
+    // A peer that reads nothing never lets a write finish, however little is queued.
+    if (writeInFlight_ && nowMs - writeStartedMs_ >= limits_.idleTimeout.count()) {
+        finish("peer does not read");
+        return;
+    }
     if (keepAlive_.count() > 0 && nowMs - lastHeartbeatMs_ >= keepAlive_.count()) {
         lastHeartbeatMs_ = nowMs;
         send(net::kHeartbeatMain, net::kHeartbeatSub);
@@ -216,8 +250,9 @@ void Session::finish(const std::string& reason) {
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    sendQueue_.clear();
-    queuedBytes_ = 0;
+    outgoing_.clear();
+    writing_.clear();
+    whenDrained_ = nullptr;
     handler_->onClose(*this);
     if (onClosed_) onClosed_(*this);
 }

@@ -1,6 +1,7 @@
 // One client connection of a listener: reads framed packets (the size field is checked against
 // 8 … 16 384 before any byte of the body is read), deciphers them with the shared codec, hands
-// them to its PacketHandler, and sends answers through a queue with one write in flight.
+// them to its PacketHandler, and sends answers through a queue: whatever was queued while a write
+// was in flight goes out together in the next one.
 // Its listener's sweep calls tick() a few times a second for the idle time-out and the
 // heartbeats, both on the server clock. Lives on the event loop thread; kept alive by its
 // pending handlers.
@@ -39,6 +40,13 @@ public:
 
     // Queues one packet. Ignored once the session is closing.
     void send(uint16_t main, uint16_t sub, const void* payload = nullptr, int size = 0);
+    // Bytes queued and not yet written.
+    size_t queuedBytes() const { return outgoing_.size() + writing_.size(); }
+    // Runs `next` on the loop once everything queued so far has been written (at once, posted,
+    // when nothing is queued); dropped when the session closes first. One at a time: a later
+    // call replaces an earlier one still waiting. Lets a handler pace a long answer by the
+    // peer's reading instead of queueing it whole.
+    void whenDrained(std::function<void()> next);
     // Stops reading and closes once everything queued has been written.
     void closeAfterSend(std::string reason);
     // Closes at once, dropping what is queued.
@@ -50,8 +58,8 @@ public:
     // long-lived connections, whose peer answers heartbeats and so stays clear of the idle
     // time-out.
     void setKeepAlive(std::chrono::milliseconds interval);
-    // Closes the connection when it has been silent too long and sends the heartbeat when one
-    // is due; `nowMs` is the server clock's monotonic time.
+    // Closes the connection when it has been silent too long, or has not taken a write for as
+    // long, and sends the heartbeat when one is due; `nowMs` is the server clock's monotonic time.
     void tick(int64_t nowMs);
 
     // One log line prefixed with the listener name and the connection number.
@@ -71,6 +79,7 @@ private:
     void readHeader();
     void readBody(int size);
     void dispatch(unsigned char* packet, int size);
+    void scheduleWrite();
     void writeNext();
     void finish(const std::string& reason);
 
@@ -89,15 +98,19 @@ private:
 
     unsigned char header_[8] = {};
     std::vector<unsigned char> packet_;
-    // Short (a few answers at most), and an empty vector costs nothing on an idle connection.
-    std::vector<std::vector<unsigned char>> sendQueue_;
-    size_t queuedBytes_ = 0;
-    bool writing_ = false;
+    // Packets queued since the last write began, back to back, and the bytes of the write in
+    // flight. Appending costs no allocation per packet; both are given back after a burst.
+    std::vector<unsigned char> outgoing_;
+    std::vector<unsigned char> writing_;
+    std::function<void()> whenDrained_;
+    bool writeInFlight_ = false;
+    bool writeScheduled_ = false;
     bool paused_ = false;
     bool closing_ = false;  // no more reading; close when the queue drains
     bool closed_ = false;
     std::string closeReason_;
     int64_t lastReceivedMs_ = 0;
+    int64_t writeStartedMs_ = 0;
     int64_t lastHeartbeatMs_ = 0;
     std::chrono::milliseconds keepAlive_{0};
 };

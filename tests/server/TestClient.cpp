@@ -18,10 +18,11 @@ namespace kelp::server::test {
 
 TestClient::~TestClient() { close(); }
 
-bool TestClient::connect(uint16_t port) {
+bool TestClient::connect(uint16_t port, int receiveBufferBytes) {
     close();
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) return false;
+    if (receiveBufferBytes > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -26,7 +26,9 @@ public:
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
 
-    bool connect(uint16_t port);
+    // A receive buffer of `receiveBufferBytes` (0: the system's) makes a client that stops
+    // reading fill the server's side quickly.
+    bool connect(uint16_t port, int receiveBufferBytes = 0);
     void close();
 
     // Builds, enciphers and writes one packet.
