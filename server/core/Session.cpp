@@ -109,6 +109,12 @@ void Session::dispatch(unsigned char* packet, int size) {
     if (closing_) return;
     lastReceivedMs_ = clock_.nowMilliseconds();
     net::decipherPacket(packet, size);
+    // Our client always sets the check code: a wrong one is a forged or broken stream.
+    if (!net::checkCodeMatches(packet, size)) {
+        log("refused: wrong check code on %d bytes", size);
+        finish("wrong check code");
+        return;
+    }
     auto main = static_cast<uint16_t>(QPCipher::getMainCommand(packet, 0));
     auto sub = static_cast<uint16_t>(QPCipher::getSubConmmand(packet, 0));
     PacketHandler::Verdict verdict = PacketHandler::Verdict::Accept;

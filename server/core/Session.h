@@ -1,5 +1,5 @@
 // One client connection of a listener: reads framed packets (the size field is checked against
-// 8 … 16 384 before any byte of the body is read), deciphers them with the shared codec, hands
+// 8 … 16 384 before any byte of the body is read, the check code once it is deciphered), hands
 // them to its PacketHandler, and sends answers through a queue: whatever was queued while a write
 // was in flight goes out together in the next one.
 // Its listener's sweep calls tick() a few times a second for the idle time-out and the

@@ -14,6 +14,14 @@ Bytes rawHeader(uint16_t size, uint16_t main, uint16_t sub) {
             static_cast<unsigned char>(sub), static_cast<unsigned char>(sub >> 8)};
 }
 
+// A well-formed balancer request whose check code is off by one.
+Bytes wrongCheckCode() {
+    Bytes packet(8);
+    net::buildPacket(packet.data(), 8, 3, 4, nullptr, 0);
+    ++packet[1];
+    return packet;
+}
+
 TEST_F(RobustnessTest, BadInputClosesOnlyThatConnection) {
     startServer();
     LogonAnswer user = registerAccount("bystander", "pw");
@@ -30,6 +38,7 @@ TEST_F(RobustnessTest, BadInputClosesOnlyThatConnection) {
         {"size field below 8", rawHeader(5, 3, 4), 0, 0, {}},
         {"size field of 0", rawHeader(0, 3, 4), 0, 0, {}},
         {"size field above 16384", rawHeader(16385, 3, 4), 0, 0, {}},
+        {"wrong check code", wrongCheckCode(), 0, 0, {}},
         {"account logon one byte short", {}, 1, 2, Bytes(233, 0)},
         {"account logon one byte long", {}, 1, 2, Bytes(235, 0)},
         {"refresh of five bytes", {}, 300, 302, Bytes(5, 0)},
