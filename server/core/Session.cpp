@@ -145,18 +145,21 @@ void Session::resume() {
     readHeader();
 }
 
+bool Session::roomInQueueFor(size_t bytes) {
+    if (queuedBytes() + bytes <= limits_.maxQueuedBytes) return true;
+    // Closed from the loop, not from here: the caller may be walking a list that holds this
+    // session (a room's users), which the close would change under it. Until then nothing more
+    // is sent or read.
+    closing_ = true;
+    closeReason_ = "peer does not read";
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->finish("peer does not read"); });
+    return false;
+}
+
 void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
     if (closed_ || closing_) return;
     const size_t packetSize = static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize;
-    if (queuedBytes() + packetSize > limits_.maxQueuedBytes) {
-        // Closed from the loop, not from here: the caller may be walking a list that holds this
-        // session (a room's users), which the close would change under it. Until then nothing
-        // more is sent or read.
-        closing_ = true;
-        closeReason_ = "peer does not read";
-        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->finish("peer does not read"); });
-        return;
-    }
+    if (!roomInQueueFor(packetSize)) return;
     const size_t at = outgoing_.size();
     outgoing_.resize(at + packetSize);
     int built = net::buildPacket(outgoing_.data() + at, static_cast<int>(packetSize), main, sub, payload, size);
@@ -165,6 +168,18 @@ void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
         log("dropped oversized answer %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
         return;
     }
+    scheduleWrite();
+}
+
+std::vector<unsigned char> Session::buildPacket(uint16_t main, uint16_t sub, const void* payload, int size) {
+    std::vector<unsigned char> packet(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
+    if (net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size) < 0) return {};
+    return packet;
+}
+
+void Session::sendBuilt(const std::vector<unsigned char>& packet) {
+    if (closed_ || closing_ || packet.empty() || !roomInQueueFor(packet.size())) return;
+    outgoing_.insert(outgoing_.end(), packet.begin(), packet.end());
     scheduleWrite();
 }
 

@@ -40,6 +40,11 @@ public:
 
     // Queues one packet. Ignored once the session is closing.
     void send(uint16_t main, uint16_t sub, const void* payload = nullptr, int size = 0);
+    // A packet built once and sent to many connections (a broadcast): enciphered, as it goes on
+    // the wire. Empty when the payload is too large for a packet.
+    static std::vector<unsigned char> buildPacket(uint16_t main, uint16_t sub, const void* payload, int size);
+    // Queues a packet made by buildPacket. Ignored once the session is closing.
+    void sendBuilt(const std::vector<unsigned char>& packet);
     // Bytes queued and not yet written.
     size_t queuedBytes() const { return outgoing_.size() + writing_.size(); }
     // Runs `next` on the loop once everything queued so far has been written (at once, posted,
@@ -79,6 +84,8 @@ private:
     void readHeader();
     void readBody(int size);
     void dispatch(unsigned char* packet, int size);
+    // False (and the connection on its way out) when `bytes` more would pass the queue limit.
+    bool roomInQueueFor(size_t bytes);
     void scheduleWrite();
     void writeNext();
     void finish(const std::string& reason);

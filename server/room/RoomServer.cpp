@@ -351,8 +351,12 @@ void RoomServer::sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& pa
 }
 
 void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except) {
-    for (auto& [id, user] : users_)
-        if (id != except) sendTo(user, main, sub, payload);
+    // Built and enciphered once for the whole room.
+    const Bytes packet = Session::buildPacket(main, sub, payload.data(), static_cast<int>(payload.size()));
+    for (auto& [id, user] : users_) {
+        if (id == except) continue;
+        if (auto s = user.session.lock()) s->sendBuilt(packet);
+    }
 }
 
 bool RoomServer::moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
