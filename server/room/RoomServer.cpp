@@ -171,8 +171,8 @@ RoomServer::Verdict RoomServer::onLogon(Session& s, uint32_t& /*userId*/, const 
                                       session->closeAfterSend("room logon refused");
                                       return;
                                   }
+                                  // Reading resumes once the newcomer has the whole room.
                                   finishLogon(*session, connection.userId, *account);
-                                  session->resume();
                               });
     return Verdict::Pending;
 }
@@ -187,6 +187,7 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
     user.account = account;
     user.session = s.shared_from_this();
     user.sessionId = s.id();
+    user.arrival = ++arrivals_;
     userId = account.userId;
     s.setKeepAlive(settings_.keepAlive);
 
@@ -194,13 +195,38 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
     sendTo(user, kMainLogon, kSubCannonTable, cannonTable(settings_.cannonLevels));
     const Bytes mine = userEnter(user.account, user.state);
     sendTo(user, kMainUser, kSubUserEnter, mine);
-    for (auto& [id, other] : users_) {
-        if (id == userId) continue;
-        sendTo(user, kMainUser, kSubUserEnter, userEnter(other.account, other.state));
-        sendTo(other, kMainUser, kSubUserEnter, mine);
+    broadcast(kMainUser, kSubUserEnter, mine, userId);
+    sendRoster(userId, s.id(), 0);
+}
+
+void RoomServer::sendRoster(uint32_t newcomer, uint64_t sessionId, uint32_t after) {
+    // A chunk well below the queue limit: the limit is for a peer that does not read, not for
+    // the room's own answer, however many users it names.
+    constexpr size_t kChunkBytes = 32 * 1024;
+    auto me = users_.find(newcomer);
+    if (me == users_.end() || me->second.sessionId != sessionId) return;  // left, or logged on again
+    auto session = me->second.session.lock();
+    if (!session || !session->isOpen()) return;
+    const uint64_t arrival = me->second.arrival;
+    size_t queued = 0;
+    auto it = users_.upper_bound(after);
+    for (; it != users_.end() && queued < kChunkBytes; ++it) {
+        const User& other = it->second;
+        if (other.arrival >= arrival) continue;  // itself, or came later and was announced
+        Bytes record = userEnter(other.account, other.state);
+        session->send(kMainUser, kSubUserEnter, record.data(), static_cast<int>(record.size()));
+        queued += record.size();
     }
-    sendTo(user, kMainLogon, kSubLogonFinish, {});
-    s.log("request 1/1 room logon user %u -> ok, %zu in the room", userId, users_.size());
+    if (it != users_.end()) {
+        const uint32_t next = std::prev(it)->first;
+        session->whenDrained([this, newcomer, sessionId, next, alive = alive_] {
+            if (*alive) sendRoster(newcomer, sessionId, next);
+        });
+        return;
+    }
+    session->send(kMainLogon, kSubLogonFinish);
+    session->log("request 1/1 room logon user %u -> ok, %zu in the room", newcomer, users_.size());
+    session->resume();
 }
 
 void RoomServer::onClosed(Session& s, uint32_t userId) {

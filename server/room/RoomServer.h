@@ -56,11 +56,17 @@ private:
         PlayerState state;
         std::weak_ptr<Session> session;
         uint64_t sessionId = 0;
+        // Order of arrival: a newcomer is sent the users that came before it; later ones reach it
+        // as they arrive.
+        uint64_t arrival = 0;
     };
     class Table;
 
     Verdict onLogon(Session& s, uint32_t& userId, const unsigned char* data, int size);
     void finishLogon(Session& s, uint32_t& userId, const Account& account);
+    // Sends the newcomer the users after `after` (by user id) that came before it, a chunk at a
+    // time as its connection drains, then the logon finish.
+    void sendRoster(uint32_t newcomer, uint64_t sessionId, uint32_t after);
     Verdict onTableRequest(Session& s, User& user);
     Verdict onSitDown(Session& s, User& user, Seat seat);
     Verdict onQuickSit(Session& s, User& user);
@@ -81,6 +87,7 @@ private:
     RoomServerSettings settings_;
     std::map<uint32_t, User> users_;  // by user id; ordered, so lists come in a stable order
     std::vector<std::unique_ptr<Table>> tables_;
+    uint64_t arrivals_ = 0;
     std::shared_ptr<bool> alive_;
 };
 
