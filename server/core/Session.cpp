@@ -5,6 +5,9 @@
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -129,6 +132,7 @@ void Session::dispatch(unsigned char* packet, int size) {
             break;
         case PacketHandler::Verdict::Pending:
             paused_ = true;
+            watchForClose();
             break;
         case PacketHandler::Verdict::Refuse:
             log("refused: record %u/%u of %d bytes", static_cast<unsigned>(main),
@@ -136,6 +140,25 @@ void Session::dispatch(unsigned char* packet, int size) {
             finish("refused record");
             break;
     }
+}
+
+void Session::watchForClose() {
+    if (watchingClose_ || closed_) return;
+    watchingClose_ = true;
+    socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+        self->watchingClose_ = false;
+        if (ec || self->closed_ || !self->paused_) return;
+        unsigned char next = 0;
+        const ssize_t n = ::recv(self->socket_.native_handle(), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0) {
+            self->finish("peer closed");
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            self->finish("read error");
+        } else if (n < 0) {
+            self->watchForClose();
+        }
+        // A pipelined request waits; the close behind it is seen once reading resumes.
+    });
 }
 
 void Session::resume() {
@@ -267,6 +290,7 @@ void Session::tick(int64_t nowMs) {
 void Session::finish(const std::string& reason) {
     if (closed_) return;
     closed_ = true;
+    open_->store(false);
     log("closed (%s)", reason.c_str());
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

@@ -12,6 +12,7 @@
 
 #include <asio.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -77,11 +78,16 @@ public:
     const uint8_t* localAddressV4() const { return localAddress_; }
     uint16_t localPort() const { return localPort_; }
     bool isOpen() const { return !closed_; }
+    // False from the moment the connection closes; readable from any thread (a hash worker
+    // skips the job of a connection that has gone).
+    std::shared_ptr<const std::atomic<bool>> openFlag() const { return open_; }
     asio::any_io_executor executor() { return socket_.get_executor(); }
     PacketHandler& handler() { return *handler_; }
 
 private:
     void readHeader();
+    // While reading is paused, notices a peer that closes (its queued hash is then dropped).
+    void watchForClose();
     void readBody(int size);
     void dispatch(unsigned char* packet, int size);
     // False (and the connection on its way out) when `bytes` more would pass the queue limit.
@@ -113,8 +119,10 @@ private:
     bool writeInFlight_ = false;
     bool writeScheduled_ = false;
     bool paused_ = false;
+    bool watchingClose_ = false;
     bool closing_ = false;  // no more reading; close when the queue drains
     bool closed_ = false;
+    std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
     std::string closeReason_;
     int64_t lastReceivedMs_ = 0;
     int64_t writeStartedMs_ = 0;

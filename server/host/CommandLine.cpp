@@ -64,7 +64,7 @@ const char* commandLineUsage() {
            "  --db FILE            SQLite database (default :memory:, a throw-away one)\n"
            "  --seed N             seed of the server's randomness\n"
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
-           "  --hash-threads N     password hash workers (default 2)\n"
+           "  --hash-threads N     password hash workers (default: the cores less one, at least 1)\n"
            "  --idle-timeout S     close connections (plaza and rooms) silent for S seconds (default 30)\n"
            "  --max-per-address N  connections allowed from one address (default 32)\n";
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "server/core/ConnectionLimits.h"
+#include "server/core/HashWorkers.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/room/RoomService.h"
@@ -30,7 +31,7 @@ struct ServerOptions {
     uint16_t roomPort = 0;
     std::string databasePath = ":memory:";
     std::optional<uint32_t> seed;  // randomness of the rules and broadcasts; unset: random
-    int hashThreads = 2;
+    int hashThreads = HashWorkers::defaultThreads();
     ConnectionLimits plazaLimits;
     ConnectionLimits roomLimits;
     plaza::PlazaSettings plaza;

@@ -15,6 +15,7 @@ const char* const kSeatTakenText = "该座位已经有人了，请选择其他�
 const char* const kAlreadySeatedText = "您已经坐下了，请先离开当前座位！";
 const char* const kPlayingText = "您正在游戏中，暂时不能离开，请先结束当前游戏！";
 const char* const kRoomFullText = "房间已满，请稍后再试！";
+const char* const kBusyText = "服务器繁忙，请稍后再试！";
 
 constexpr int32_t kLogonRefusedCode = 3;
 constexpr int32_t kRequestRefusedCode = 1;
@@ -158,22 +159,24 @@ RoomServer::Verdict RoomServer::onLogon(Session& s, uint32_t& /*userId*/, const 
     if (!logon) return Verdict::Refuse;
     std::weak_ptr<Session> weak = s.shared_from_this();
     const uint32_t claimed = logon->userId;
-    context_.plaza.verifyUser(claimed, logon->password,
-                              [this, weak, claimed, alive = alive_](std::optional<Account> account) {
-                                  auto session = weak.lock();
-                                  if (!*alive || !session || !session->isOpen()) return;
-                                  auto& connection = static_cast<RoomConnection&>(session->handler());
-                                  if (!account || account->userId != claimed) {
-                                      Bytes record = failure(kLogonRefusedCode, kBadLogonText);
-                                      session->send(kMainLogon, kSubLogonFailure, record.data(),
-                                                    static_cast<int>(record.size()));
-                                      session->log("request 1/1 room logon user %u -> refused", claimed);
-                                      session->closeAfterSend("room logon refused");
-                                      return;
-                                  }
-                                  // Reading resumes once the newcomer has the whole room.
-                                  finishLogon(*session, connection.userId, *account);
-                              });
+    using Verified = plaza::PlazaService::Verified;
+    context_.plaza.verifyUser(
+        claimed, logon->password, s.peerAddress(), s.openFlag(),
+        [this, weak, claimed, alive = alive_](Verified verdict, std::optional<Account> account) {
+            auto session = weak.lock();
+            if (!*alive || !session || !session->isOpen()) return;
+            auto& connection = static_cast<RoomConnection&>(session->handler());
+            if (verdict != Verified::Ok || !account || account->userId != claimed) {
+                const bool busy = verdict == Verified::Busy;
+                Bytes record = failure(kLogonRefusedCode, busy ? kBusyText : kBadLogonText);
+                session->send(kMainLogon, kSubLogonFailure, record.data(), static_cast<int>(record.size()));
+                session->log("request 1/1 room logon user %u -> refused%s", claimed, busy ? ", busy" : "");
+                session->closeAfterSend(busy ? "room logon refused, busy" : "room logon refused");
+                return;
+            }
+            // Reading resumes once the newcomer has the whole room.
+            finishLogon(*session, connection.userId, *account);
+        });
     return Verdict::Pending;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kelp::server {
 namespace {
 
@@ -34,6 +36,7 @@ TEST(CommandLine, DefaultsAndBracketedHosts) {
     EXPECT_EQ(plain.options.listenPort, 8300);
     EXPECT_EQ(plain.options.databasePath, ":memory:");
     EXPECT_EQ(plain.options.plaza.hashCost.log2N, 15);
+    EXPECT_EQ(plain.options.hashThreads, std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
     CommandLine v6;
     ASSERT_TRUE(parseCommandLine({"--listen", "[::1]:0"}, v6, nullptr));
     EXPECT_EQ(v6.options.listenHost, "::1");
