@@ -13,6 +13,10 @@ struct ConnectionLimits {
     // A connection that sends nothing for this long is closed (a request being answered does not
     // count as idle).
     std::chrono::milliseconds idleTimeout{30000};
+    // A connection that has not logged on (on the plaza: sent a request) this long after it
+    // opened is closed, heartbeats or not. At maxConnections, the oldest such connection gives
+    // way to a new one.
+    std::chrono::milliseconds logonDeadline{10000};
     // A peer that does not read its answers is dropped once this much waits to be sent.
     size_t maxQueuedBytes = 256 * 1024;
 };

@@ -78,6 +78,7 @@ void Listener::close() {
     for (auto& session : open) session->close("server stopping");
     sessions_.clear();
     perAddress_.clear();
+    notLoggedOn_.clear();
 }
 
 void Listener::acceptNext() {
@@ -103,28 +104,42 @@ void Listener::admit(asio::ip::tcp::socket socket) {
     auto remote = socket.remote_endpoint(ec);
     if (ec) return;  // already gone
     std::string address = remote.address().to_string();
-    if (static_cast<int>(sessions_.size()) >= limits_.maxConnections) {
-        log_.linef("%s refused %s: server full", name_.c_str(), address.c_str());
-        socket.close(ec);
-        return;
-    }
-    int& count = perAddress_[address];
-    if (count >= limits_.maxPerAddress) {
+    auto known = perAddress_.find(address);
+    if (known != perAddress_.end() && known->second >= limits_.maxPerAddress) {
         log_.linef("%s refused %s: too many connections from this address", name_.c_str(), address.c_str());
         socket.close(ec);
         return;
     }
-    ++count;
+    if (static_cast<int>(sessions_.size()) >= limits_.maxConnections && !makeWay()) {
+        log_.linef("%s refused %s: server full", name_.c_str(), address.c_str());
+        socket.close(ec);
+        return;
+    }
+    ++perAddress_[address];
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
     auto session = std::make_shared<Session>(std::move(socket), nextConnectionNumber(), name_, limits_, log_,
                                              clock_, factory_(), [this, alive = alive_](Session& closed) {
                                                  if (*alive) release(closed);
                                              });
     sessions_.emplace(session.get(), session);
+    notLoggedOn_.emplace(session->id(), session.get());
     session->start();
 }
 
+bool Listener::makeWay() {
+    while (!notLoggedOn_.empty()) {
+        Session* oldest = notLoggedOn_.begin()->second;
+        notLoggedOn_.erase(notLoggedOn_.begin());
+        if (oldest->established() || !oldest->isOpen()) continue;
+        oldest->log("gave way to a new connection");
+        oldest->close("gave way to a new connection");
+        return true;
+    }
+    return false;
+}
+
 void Listener::release(Session& session) {
+    notLoggedOn_.erase(session.id());
     auto it = perAddress_.find(session.peerAddress());
     if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
     auto entry = sessions_.find(&session);

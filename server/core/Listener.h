@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,8 @@ public:
 private:
     void acceptNext();
     void admit(asio::ip::tcp::socket socket);
+    // Closes the oldest connection that has not logged on; false when every one has.
+    bool makeWay();
     void release(Session& session);
     void scheduleSweep();
     void sweep();
@@ -66,6 +69,8 @@ private:
     uint16_t port_ = 0;
     std::unordered_map<Session*, std::shared_ptr<Session>> sessions_;
     std::unordered_map<std::string, int> perAddress_;
+    // Connections by number (their order of arrival) that had not logged on when last looked at.
+    std::map<uint64_t, Session*> notLoggedOn_;
     // Shared with pending accept handlers, so that a handler finishing after close() does nothing.
     std::shared_ptr<bool> alive_;
 };

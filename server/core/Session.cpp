@@ -49,7 +49,7 @@ Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listener
             std::copy(bytes.begin(), bytes.end(), localAddress_);
         }
     }
-    lastReceivedMs_ = lastHeartbeatMs_ = clock_.nowMilliseconds();
+    openedMs_ = lastReceivedMs_ = lastHeartbeatMs_ = clock_.nowMilliseconds();
 }
 
 Session::~Session() = default;
@@ -274,6 +274,10 @@ void Session::tick(int64_t nowMs) {
     // A request being answered (reading paused) is not silence.
     if (!paused_ && nowMs - lastReceivedMs_ >= limits_.idleTimeout.count()) {
         finish("idle time-out");
+        return;
+    }
+    if (!established_ && nowMs - openedMs_ >= limits_.logonDeadline.count()) {
+        finish("no logon in time");
         return;
     }
     // A peer that reads nothing never lets a write finish, however little is queued.

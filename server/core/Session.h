@@ -57,6 +57,11 @@ public:
     void closeAfterSend(std::string reason);
     // Closes at once, dropping what is queued.
     void close(const std::string& reason);
+    // The peer has logged on (or, where nothing is logged on to, made its request): the logon
+    // deadline no longer applies, and the connection no longer gives way to newcomers at the
+    // connection limit.
+    void markEstablished() { established_ = true; }
+    bool established() const { return established_; }
     // Reading resumes after a handler answered Pending.
     void resume();
     // Sends a heartbeat every `interval` (0: never), counted from the last heartbeat, whatever
@@ -64,8 +69,9 @@ public:
     // long-lived connections, whose peer answers heartbeats and so stays clear of the idle
     // time-out.
     void setKeepAlive(std::chrono::milliseconds interval);
-    // Closes the connection when it has been silent too long, or has not taken a write for as
-    // long, and sends the heartbeat when one is due; `nowMs` is the server clock's monotonic time.
+    // Closes the connection when it has been silent too long, has not taken a write for as long,
+    // or has not logged on by its deadline, and sends the heartbeat when one is due; `nowMs` is
+    // the server clock's monotonic time.
     void tick(int64_t nowMs);
 
     // One log line prefixed with the listener name and the connection number.
@@ -120,10 +126,12 @@ private:
     bool writeScheduled_ = false;
     bool paused_ = false;
     bool watchingClose_ = false;
+    bool established_ = false;
     bool closing_ = false;  // no more reading; close when the queue drains
     bool closed_ = false;
     std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
     std::string closeReason_;
+    int64_t openedMs_ = 0;
     int64_t lastReceivedMs_ = 0;
     int64_t writeStartedMs_ = 0;
     int64_t lastHeartbeatMs_ = 0;

@@ -37,6 +37,8 @@ class PlazaConnection : public PacketHandler {
 public:
     explicit PlazaConnection(PlazaService& service) : service_(service) {}
     Verdict onPacket(Session& s, uint16_t main, uint16_t sub, const unsigned char* payload, int size) override {
+        // Nothing is logged on to here: a request is what the connection was for.
+        s.markEstablished();
         return service_.handle(s, main, sub, payload, size);
     }
     void onClose(Session& s) override { service_.onConnectionClosed(s); }

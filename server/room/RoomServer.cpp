@@ -192,6 +192,7 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
     user.sessionId = s.id();
     user.arrival = ++arrivals_;
     userId = account.userId;
+    s.markEstablished();
     s.setKeepAlive(settings_.keepAlive);
 
     sendTo(user, kMainLogon, kSubLogonSuccess, logonSuccess(0, 0));

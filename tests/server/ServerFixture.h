@@ -5,6 +5,7 @@
 
 #include "TestClient.h"
 #include "server/host/KelpServer.h"
+#include "server/plaza/PlazaService.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,16 @@ protected:
             if (heartbeats && packet->main == 400 && packet->sub == 1) ++*heartbeats;
             if (packet->main == main && packet->sub == sub) return true;
         }
+    }
+
+    // Waits until the plaza holds `count` broadcast subscriptions (a subscription has no answer).
+    bool subscribed(size_t count) {
+        size_t subscribers = 0;
+        for (auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;) {
+            server_->runOnLoop([&](plaza::PlazaService& plaza) { subscribers = plaza.broadcaster().subscriberCount(); });
+            if (subscribers == count) return true;
+        }
+        return false;
     }
 
     size_t logCount(const std::string& text) {

@@ -44,11 +44,7 @@ TEST_F(HeartbeatTest, BroadcastKeepAliveIsNotStarvedByAnnouncements) {
     startServer();
     auto subscriber = connected();
     ASSERT_TRUE(subscriber->send(300, 301));
-    // The subscription has no answer: wait until the plaza holds it.
-    size_t subscribers = 0;
-    for (auto until = std::chrono::steady_clock::now() + 3s; subscribers == 0 && std::chrono::steady_clock::now() < until;)
-        server_->runOnLoop([&](plaza::PlazaService& plaza) { subscribers = plaza.broadcaster().subscriberCount(); });
-    ASSERT_EQ(subscribers, 1u);
+    ASSERT_TRUE(subscribed(1));
     const auto keepAlive = std::chrono::duration_cast<std::chrono::seconds>(plaza::BroadcastPace{}.keepAlive);
     int lastHeartbeat = 0;
     for (int second = 1; second <= 25; ++second) {
