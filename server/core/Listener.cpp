@@ -106,12 +106,13 @@ void Listener::admit(asio::ip::tcp::socket socket) {
     std::string address = remote.address().to_string();
     auto known = perAddress_.find(address);
     if (known != perAddress_.end() && known->second >= limits_.maxPerAddress) {
-        log_.linef("%s refused %s: too many connections from this address", name_.c_str(), address.c_str());
+        log_.repeated(name_ + ": refused, too many connections from one address",
+                      name_ + " refused " + address + ": too many connections from this address");
         socket.close(ec);
         return;
     }
     if (static_cast<int>(sessions_.size()) >= limits_.maxConnections && !makeWay()) {
-        log_.linef("%s refused %s: server full", name_.c_str(), address.c_str());
+        log_.repeated(name_ + ": refused, server full", name_ + " refused " + address + ": server full");
         socket.close(ec);
         return;
     }
@@ -131,7 +132,7 @@ bool Listener::makeWay() {
         Session* oldest = notLoggedOn_.begin()->second;
         notLoggedOn_.erase(notLoggedOn_.begin());
         if (oldest->established() || !oldest->isOpen()) continue;
-        oldest->log("gave way to a new connection");
+        oldest->logRepeated("gave way to a new connection", "gave way to a new connection");
         oldest->close("gave way to a new connection");
         return true;
     }
@@ -164,6 +165,7 @@ void Listener::sweep() {
     const int64_t now = clock_.nowMilliseconds();
     for (auto& session : sweeping_) session->tick(now);
     sweeping_.clear();
+    log_.flush();
 }
 
 }  // namespace kelp::server

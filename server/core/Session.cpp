@@ -71,6 +71,18 @@ void Session::log(const char* format, ...) {
     log_.linef("%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
 }
 
+void Session::logRepeated(const char* kind, const char* format, ...) {
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) return;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
+    log_.repeated(listenerName_ + ": " + kind, line);
+}
+
 void Session::readHeader() {
     if (closed_ || closing_ || paused_) return;
     asio::async_read(socket_, asio::buffer(header_, sizeof header_),

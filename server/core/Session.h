@@ -76,6 +76,9 @@ public:
 
     // One log line prefixed with the listener name and the connection number.
     void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The same for a line of a kind that floods repeat (ServerLog::repeated), such as a busy
+    // refusal; `kind` is counted per listener.
+    void logRepeated(const char* kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     uint64_t id() const { return id_; }
     const std::string& peerAddress() const { return peerAddress_; }

@@ -62,6 +62,8 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     parts_ = std::make_unique<Parts>();
     Parts& p = *parts_;
     if (options.logSink) p.log.setSink(options.logSink);
+    p.log.setClock([&clock = p.clock] { return clock.nowMilliseconds(); });
+    p.log.setBudget(options.logBudget);
     if (options.clock || options.monotonicClock) p.clock = ServerClock(options.clock, options.monotonicClock);
     uint32_t seed = options.seed ? *options.seed : std::random_device{}();
 

@@ -41,6 +41,8 @@ struct ServerOptions {
     ServerClock::Source monotonicClock;
     // Replaces standard error as the log's destination.
     ServerLog::Sink logSink;
+    // Lines a second the log takes before it leaves lines out, and its window of repeats.
+    LogBudget logBudget;
     // The room server of each room; unset: the development room server.
     RoomServiceFactory roomService;
 };

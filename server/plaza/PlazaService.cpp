@@ -238,7 +238,12 @@ void PlazaService::logonSucceeded(Session& s, const Account& account, const std:
 
 void PlazaService::logonRefused(Session& s, int32_t code, const std::string& message, const char* why) {
     sendRecord(s, kMainLogon, kSubLogonFailure, logonFailure(code, message));
-    s.log("logon refused (code %d): %s", code, why);
+    // Floods repeat these by the thousand: counted, not written each time.
+    if (code == kBusy || code == kWrongCredentials) {
+        s.logRepeated(why, "logon refused (code %d): %s", code, why);
+    } else {
+        s.log("logon refused (code %d): %s", code, why);
+    }
     s.closeAfterSend("logon refused");
 }
 

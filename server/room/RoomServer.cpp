@@ -170,7 +170,8 @@ RoomServer::Verdict RoomServer::onLogon(Session& s, uint32_t& /*userId*/, const 
                 const bool busy = verdict == Verified::Busy;
                 Bytes record = failure(kLogonRefusedCode, busy ? kBusyText : kBadLogonText);
                 session->send(kMainLogon, kSubLogonFailure, record.data(), static_cast<int>(record.size()));
-                session->log("request 1/1 room logon user %u -> refused%s", claimed, busy ? ", busy" : "");
+                session->logRepeated(busy ? "room logon refused, busy" : "room logon refused",
+                                     "request 1/1 room logon user %u -> refused%s", claimed, busy ? ", busy" : "");
                 session->closeAfterSend(busy ? "room logon refused, busy" : "room logon refused");
                 return;
             }

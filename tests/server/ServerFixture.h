@@ -31,6 +31,8 @@ protected:
         o.plaza.hashCost = HashCost::lowest();
         o.clock = [now = now_] { return now->load(); };
         o.monotonicClock = [now = steadyNow_] { return now->load(); };
+        // Tests read the log for what happened: nothing is left out for its volume.
+        o.logBudget.burstLines = 1e12;
         o.logSink = [log = log_](std::string_view line) {
             std::lock_guard lock(log->mutex);
             log->lines.emplace_back(line);

@@ -194,6 +194,12 @@ TEST_F(HashQueueTest, AFloodFromAFewAddressesDelaysOthersByOneTurnEach) {
     }
     EXPECT_GT(busy, 0) << "the addresses over their share were refused";
     EXPECT_LT(busy, kFloodAddresses * kPerAddress);
+    // The refusals came as one line, and their count once the log's window ended.
+    EXPECT_EQ(logCount("too many password checks waiting"), 1u);
+    advanceSteady(5s);
+    EXPECT_TRUE(eventually([&] {
+        return logCount("plaza: too many password checks waiting: " + std::to_string(busy - 1) + " more") == 1;
+    }));
 }
 
 TEST_F(HashQueueTest, WrongPasswordsMakeAnAccountWaitAtThatAddress) {
