@@ -55,13 +55,14 @@ bool parseHashCost(const std::string& text, HashCost& cost) {
 }  // namespace
 
 const char* commandLineUsage() {
-    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--seed N]\n"
+    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--key-file FILE] [--seed N]\n"
            "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
            "                   [--idle-timeout SECONDS] [--max-per-address N]\n"
            "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
            "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
            "                       (default 0: any free ports)\n"
            "  --db FILE            SQLite database (default :memory:, a throw-away one)\n"
+           "  --key-file FILE      the server's key, mode 0600 (default: FILE.key beside the database)\n"
            "  --seed N             seed of the server's randomness\n"
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
            "  --hash-threads N     password hash workers (default: the cores less one, at least 1)\n"
@@ -90,6 +91,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (flag == "--db") {
             if (value.empty()) return fail("--db wants a file name");
             o.databasePath = value;
+        } else if (flag == "--key-file") {
+            if (value.empty()) return fail("--key-file wants a file name");
+            o.keyFile = value;
         } else if (flag == "--seed") {
             uint32_t seed = 0;
             if (!parseNumber<uint32_t>(value, seed, 0, UINT32_MAX)) return fail("--seed wants a number, not " + value);

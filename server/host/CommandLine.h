@@ -1,4 +1,4 @@
-// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --seed N, and
+// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --key-file FILE, --seed N, and
 // the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address).
 #pragma once
 

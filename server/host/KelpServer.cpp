@@ -6,6 +6,7 @@
 #include "server/plaza/PlazaService.h"
 #include "server/room/RoomServer.h"
 #include "server/store/Database.h"
+#include "server/store/ServerKey.h"
 
 #include <future>
 #include <random>
@@ -73,7 +74,8 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     p.workers = std::make_unique<HashWorkers>(options.hashThreads);
     p.plaza = std::make_unique<plaza::PlazaService>(p.loop, p.log, *p.db, *p.workers, p.clock,
                                                     std::move(options.plaza), seed);
-    if (!p.plaza->init(&why)) return fail(why);
+    const std::string keyFile = options.keyFile.empty() ? keyFileFor(options.databasePath) : options.keyFile;
+    if (!p.plaza->init(keyFile, &why)) return fail(why);
 
     const std::vector<plaza::RoomListing>& listings = p.plaza->settings().rooms;
     if (options.roomPort != 0 && !listings.empty() && options.roomPort + listings.size() - 1 > 65535)

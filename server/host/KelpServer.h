@@ -30,6 +30,9 @@ struct ServerOptions {
     // free ports.
     uint16_t roomPort = 0;
     std::string databasePath = ":memory:";
+    // The server's key (visitor passwords derive from it); empty: "<database>.key" beside the
+    // database, or none kept for ":memory:".
+    std::string keyFile;
     std::optional<uint32_t> seed;  // randomness of the rules and broadcasts; unset: random
     int hashThreads = HashWorkers::defaultThreads();
     ConnectionLimits plazaLimits;

@@ -5,6 +5,7 @@
 #include "server/core/Session.h"
 #include "server/plaza/PlazaCommands.h"
 #include "server/store/Schema.h"
+#include "server/store/ServerKey.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -106,15 +107,16 @@ PlazaService::~PlazaService() {
     broadcaster_.stop();
 }
 
-bool PlazaService::init(std::string* error) {
+bool PlazaService::init(const std::string& keyFile, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (!schemaCreated_) return fail("cannot create the schema: " + db_.lastError());
     if (!accounts_.ready() || !rewards_.ready()) return fail("cannot prepare statements: " + db_.lastError());
-    secret_ = serverSecret(db_);
-    if (secret_.empty()) return fail("cannot read the server secret");
+    std::string why;
+    secret_ = loadServerKey(db_, keyFile, &why);
+    if (secret_.empty()) return fail(why);
     if (!desk_.seedGiftCodes()) return fail("cannot seed the gift codes: " + db_.lastError());
     unsigned char unknown[16];
     RAND_bytes(unknown, sizeof unknown);

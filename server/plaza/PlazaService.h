@@ -44,8 +44,9 @@ public:
                  const ServerClock& clock, PlazaSettings settings, uint32_t seed);
     ~PlazaService();
 
-    // Creates the schema, reads the server secret and seeds the gift codes.
-    bool init(std::string* error);
+    // Creates the schema, reads the server's key from `keyFile` (made there on first use; kept in
+    // memory only when empty) and seeds the gift codes.
+    bool init(const std::string& keyFile, std::string* error);
     // Starts the broadcast timers; stop() ends them.
     void start();
     void stop();

@@ -11,7 +11,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(parseCommandLine({"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--seed",
+    ASSERT_TRUE(parseCommandLine({"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--key-file", "/tmp/k.key", "--seed",
                                   "42", "--hash-cost", "10,8,1", "--hash-threads", "3", "--idle-timeout", "5",
                                   "--max-per-address", "1000"},
                                  line, &error))
@@ -21,6 +21,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.listenPort, 9000);
     EXPECT_EQ(o.roomPort, 0);
     EXPECT_EQ(o.databasePath, "/tmp/k.db");
+    EXPECT_EQ(o.keyFile, "/tmp/k.key");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.plaza.hashCost.log2N, 10);
     EXPECT_EQ(o.hashThreads, 3);
