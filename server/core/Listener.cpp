@@ -2,6 +2,7 @@
 
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/core/WriteBatch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,7 @@ Listener::Listener(asio::io_context& loop, ServerLog& log, const ServerClock& cl
       retryTimer_(loop),
       sweepTimer_(loop),
       sweepInterval_(sweepIntervalFor(limits_)),
+      writes_(std::make_shared<WriteBatch>(loop.get_executor())),
       alive_(std::make_shared<bool>(true)) {}
 
 Listener::~Listener() { close(); }
@@ -119,7 +121,7 @@ void Listener::admit(asio::ip::tcp::socket socket) {
     ++perAddress_[address];
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
     auto session = std::make_shared<Session>(std::move(socket), nextConnectionNumber(), name_, limits_, log_,
-                                             clock_, factory_(), [this, alive = alive_](Session& closed) {
+                                             clock_, writes_, factory_(), [this, alive = alive_](Session& closed) {
                                                  if (*alive) release(closed);
                                              });
     sessions_.emplace(session.get(), session);

@@ -22,6 +22,7 @@ namespace kelp::server {
 
 class ServerClock;
 class ServerLog;
+class WriteBatch;
 
 class Listener {
 public:
@@ -65,6 +66,7 @@ private:
     asio::steady_timer sweepTimer_;
     std::chrono::milliseconds sweepInterval_;
     std::vector<std::shared_ptr<Session>> sweeping_;  // reused, so a sweep does not allocate
+    std::shared_ptr<WriteBatch> writes_;
     std::string host_;
     uint16_t port_ = 0;
     std::unordered_map<Session*, std::shared_ptr<Session>> sessions_;

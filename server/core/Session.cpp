@@ -4,6 +4,7 @@
 #include "net/codec/QPCipher.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/core/WriteBatch.h"
 
 #include <sys/socket.h>
 
@@ -16,20 +17,19 @@ namespace {
 
 // A body buffer above this size is given back after use, so that idle connections stay small.
 constexpr size_t kKeptBufferBytes = 512;
-// Likewise for the send buffers, which a burst (a room's user list) may have grown.
-constexpr size_t kKeptSendBytes = 4096;
 
 }  // namespace
 
 Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listenerName,
                  const ConnectionLimits& limits, ServerLog& log, const ServerClock& clock,
-                 std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed)
+                 std::shared_ptr<WriteBatch> writes, std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed)
     : socket_(std::move(socket)),
       id_(id),
       listenerName_(std::move(listenerName)),
       limits_(limits),
       log_(log),
       clock_(clock),
+      writes_(std::move(writes)),
       handler_(std::move(handler)),
       onClosed_(std::move(onClosed)) {
     asio::error_code ec;
@@ -56,6 +56,9 @@ Session::~Session() = default;
 
 void Session::start() {
     log("open from %s:%u", peerAddress_.c_str(), static_cast<unsigned>(peerPort_));
+    // Answers are written straight from the loop as far as the socket takes them.
+    asio::error_code ignored;
+    socket_.native_non_blocking(true, ignored);
     handler_->onOpen(*this);
     if (closed_) return;
     readHeader();
@@ -181,7 +184,7 @@ void Session::resume() {
 }
 
 bool Session::roomInQueueFor(size_t bytes) {
-    if (queuedBytes() + bytes <= limits_.maxQueuedBytes) return true;
+    if (queue_.heldBytes() + bytes <= limits_.maxQueuedBytes) return true;
     // Closed from the loop, not from here: the caller may be walking a list that holds this
     // session (a room's users), which the close would change under it. Until then nothing more
     // is sent or read.
@@ -195,72 +198,92 @@ void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
     if (closed_ || closing_) return;
     const size_t packetSize = static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize;
     if (!roomInQueueFor(packetSize)) return;
-    const size_t at = outgoing_.size();
-    outgoing_.resize(at + packetSize);
-    int built = net::buildPacket(outgoing_.data() + at, static_cast<int>(packetSize), main, sub, payload, size);
-    if (built < 0) {
-        outgoing_.resize(at);
+    unsigned char* at = queue_.appendOwned(packetSize);
+    if (net::buildPacket(at, static_cast<int>(packetSize), main, sub, payload, size) < 0) {
+        queue_.dropOwned(packetSize);
         log("dropped oversized answer %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
         return;
     }
     scheduleWrite();
 }
 
-std::vector<unsigned char> Session::buildPacket(uint16_t main, uint16_t sub, const void* payload, int size) {
-    std::vector<unsigned char> packet(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
-    if (net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size) < 0) return {};
+SharedPacket Session::buildPacket(uint16_t main, uint16_t sub, const void* payload, int size) {
+    auto packet = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
+    if (net::buildPacket(packet->data(), static_cast<int>(packet->size()), main, sub, payload, size) < 0) return nullptr;
     return packet;
 }
 
-void Session::sendBuilt(const std::vector<unsigned char>& packet) {
-    if (closed_ || closing_ || packet.empty() || !roomInQueueFor(packet.size())) return;
-    outgoing_.insert(outgoing_.end(), packet.begin(), packet.end());
+void Session::sendShared(const SharedPacket& packet) {
+    if (closed_ || closing_ || !packet || !roomInQueueFor(SendQueue::kSharedSlotBytes)) return;
+    queue_.appendShared(packet);
     scheduleWrite();
 }
 
-void Session::whenDrained(std::function<void()> next) {
+void Session::whenQueueBelow(size_t bytes, std::function<void()> next) {
     if (closed_) return;
-    whenDrained_ = std::move(next);
-    if (queuedBytes() == 0) scheduleWrite();
+    whenBelow_ = std::move(next);
+    belowBytes_ = bytes;
+    if (queue_.heldBytes() <= bytes) scheduleWrite();
 }
 
-// The write starts once the handler that queued has returned, so that everything it queued
+// The write starts with the listener's next write batch, so that everything queued until then
 // goes out in one write.
 void Session::scheduleWrite() {
-    if (writeInFlight_ || writeScheduled_) return;
+    if (waitingWritable_ || writeScheduled_) return;
     writeScheduled_ = true;
-    asio::post(socket_.get_executor(), [self = shared_from_this()] {
-        self->writeScheduled_ = false;
-        self->writeNext();
-    });
+    writes_->add(shared_from_this());
+}
+
+void Session::writeQueued() {
+    writeScheduled_ = false;
+    writeNext();
 }
 
 void Session::writeNext() {
-    if (writeInFlight_ || closed_) return;
-    if (outgoing_.empty()) {
-        if (closing_) {
-            finish(closeReason_);
+    constexpr size_t kPiecesPerWrite = 512;
+    iovec pieces[kPiecesPerWrite];
+    while (!closed_ && !waitingWritable_) {
+        if (whenBelow_ && queue_.heldBytes() <= belowBytes_) {
+            auto next = std::move(whenBelow_);
+            whenBelow_ = nullptr;
+            // What `next` queues goes out in this write, not a batch later: a long answer paced
+            // by the peer's reading waits for the peer, not for everything else on the loop.
+            const bool wasScheduled = writeScheduled_;
+            writeScheduled_ = true;
+            next();
+            writeScheduled_ = wasScheduled;
+            continue;
+        }
+        if (queue_.empty()) {
+            if (closing_) finish(closeReason_);
             return;
         }
-        if (whenDrained_) {
-            auto next = std::move(whenDrained_);
-            whenDrained_ = nullptr;
-            next();
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = queue_.gather(pieces, kPiecesPerWrite);
+        const ssize_t sent = ::sendmsg(socket_.native_handle(), &message, MSG_NOSIGNAL);
+        if (sent > 0) {
+            queue_.consume(static_cast<size_t>(sent));
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitUntilWritable();
+        } else {
+            finish("write error");
         }
-        return;
     }
-    writing_.swap(outgoing_);
-    writeInFlight_ = true;
-    writeStartedMs_ = clock_.nowMilliseconds();
-    asio::async_write(socket_, asio::buffer(writing_), [self = shared_from_this()](const asio::error_code& ec, size_t) {
-        self->writeInFlight_ = false;
+}
+
+void Session::waitUntilWritable() {
+    waitingWritable_ = true;
+    writeBlockedMs_ = clock_.nowMilliseconds();
+    socket_.async_wait(asio::ip::tcp::socket::wait_write, [self = shared_from_this()](const asio::error_code& ec) {
+        self->waitingWritable_ = false;
         if (self->closed_) return;
         if (ec) {
             self->finish("write error");
             return;
         }
-        self->writing_.clear();
-        if (self->writing_.capacity() > kKeptSendBytes) std::vector<unsigned char>().swap(self->writing_);
         self->writeNext();
     });
 }
@@ -293,7 +316,7 @@ void Session::tick(int64_t nowMs) {
         return;
     }
     // A peer that reads nothing never lets a write finish, however little is queued.
-    if (writeInFlight_ && nowMs - writeStartedMs_ >= limits_.idleTimeout.count()) {
+    if (waitingWritable_ && nowMs - writeBlockedMs_ >= limits_.idleTimeout.count()) {
         finish("peer does not read");
         return;
     }
@@ -311,9 +334,8 @@ void Session::finish(const std::string& reason) {
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    outgoing_.clear();
-    writing_.clear();
-    whenDrained_ = nullptr;
+    queue_.clear();
+    whenBelow_ = nullptr;
     handler_->onClose(*this);
     if (onClosed_) onClosed_(*this);
 }

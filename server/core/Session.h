@@ -1,7 +1,7 @@
 // One client connection of a listener: reads framed packets (the size field is checked against
 // 8 … 16 384 before any byte of the body is read, the check code once it is deciphered), hands
-// them to its PacketHandler, and sends answers through a queue: whatever was queued while a write
-// was in flight goes out together in the next one.
+// them to its PacketHandler, and sends answers through a queue (its own packets and shared ones):
+// whatever was queued while a write was in flight goes out gathered in the next one.
 // Its listener's sweep calls tick() a few times a second for the idle time-out and the
 // heartbeats, both on the server clock. Lives on the event loop thread; kept alive by its
 // pending handlers.
@@ -9,6 +9,7 @@
 
 #include "server/core/ConnectionLimits.h"
 #include "server/core/PacketHandler.h"
+#include "server/core/SendQueue.h"
 
 #include <asio.hpp>
 
@@ -24,6 +25,7 @@ namespace kelp::server {
 
 class ServerClock;
 class ServerLog;
+class WriteBatch;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -31,7 +33,7 @@ public:
 
     Session(asio::ip::tcp::socket socket, uint64_t id, std::string listenerName,
             const ConnectionLimits& limits, ServerLog& log, const ServerClock& clock,
-            std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed);
+            std::shared_ptr<WriteBatch> writes, std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed);
     ~Session();
 
     Session(const Session&) = delete;
@@ -42,17 +44,20 @@ public:
     // Queues one packet. Ignored once the session is closing.
     void send(uint16_t main, uint16_t sub, const void* payload = nullptr, int size = 0);
     // A packet built once and sent to many connections (a broadcast): enciphered, as it goes on
-    // the wire. Empty when the payload is too large for a packet.
-    static std::vector<unsigned char> buildPacket(uint16_t main, uint16_t sub, const void* payload, int size);
-    // Queues a packet made by buildPacket. Ignored once the session is closing.
-    void sendBuilt(const std::vector<unsigned char>& packet);
+    // the wire. Null when the payload is too large for a packet.
+    static SharedPacket buildPacket(uint16_t main, uint16_t sub, const void* payload, int size);
+    // Queues a packet made by buildPacket, by reference. Ignored once the session is closing.
+    void sendShared(const SharedPacket& packet);
+    // What may wait to be sent before the peer counts as not reading.
+    size_t queueLimit() const { return limits_.maxQueuedBytes; }
     // Bytes queued and not yet written.
-    size_t queuedBytes() const { return outgoing_.size() + writing_.size(); }
-    // Runs `next` on the loop once everything queued so far has been written (at once, posted,
-    // when nothing is queued); dropped when the session closes first. One at a time: a later
-    // call replaces an earlier one still waiting. Lets a handler pace a long answer by the
-    // peer's reading instead of queueing it whole.
-    void whenDrained(std::function<void()> next);
+    size_t queuedBytes() const { return queue_.wireBytes(); }
+    // Runs `next` on the loop once the queue holds no more than `bytes` (as the queue limit
+    // counts them; at the next write batch when that is so already); dropped when the session
+    // closes first. One at a time: a
+    // later call replaces an earlier one still waiting. Lets a handler pace a long answer by the
+    // peer's reading instead of queueing it whole, while other traffic keeps flowing.
+    void whenQueueBelow(size_t bytes, std::function<void()> next);
     // Stops reading and closes once everything queued has been written.
     void closeAfterSend(std::string reason);
     // Closes at once, dropping what is queued.
@@ -73,6 +78,9 @@ public:
     // or has not logged on by its deadline, and sends the heartbeat when one is due; `nowMs` is
     // the server clock's monotonic time.
     void tick(int64_t nowMs);
+
+    // Starts the write of what is queued (the write batch calls it).
+    void writeQueued();
 
     // One log line prefixed with the listener name and the connection number.
     void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -99,10 +107,13 @@ private:
     void watchForClose();
     void readBody(int size);
     void dispatch(unsigned char* packet, int size);
-    // False (and the connection on its way out) when `bytes` more would pass the queue limit.
+    // False (and the connection on its way out) when `bytes` more of the queue's own memory
+    // would pass the queue limit.
     bool roomInQueueFor(size_t bytes);
     void scheduleWrite();
+    // Writes what the socket takes now, then waits for it to take more.
     void writeNext();
+    void waitUntilWritable();
     void finish(const std::string& reason);
 
     asio::ip::tcp::socket socket_;
@@ -111,6 +122,7 @@ private:
     ConnectionLimits limits_;
     ServerLog& log_;
     const ServerClock& clock_;
+    std::shared_ptr<WriteBatch> writes_;
     std::unique_ptr<PacketHandler> handler_;
     ClosedCallback onClosed_;
     std::string peerAddress_;
@@ -120,12 +132,9 @@ private:
 
     unsigned char header_[8] = {};
     std::vector<unsigned char> packet_;
-    // Packets queued since the last write began, back to back, and the bytes of the write in
-    // flight. Appending costs no allocation per packet; both are given back after a burst.
-    std::vector<unsigned char> outgoing_;
-    std::vector<unsigned char> writing_;
-    std::function<void()> whenDrained_;
-    bool writeInFlight_ = false;
+    SendQueue queue_;
+    std::function<void()> whenBelow_;
+    size_t belowBytes_ = 0;
     bool writeScheduled_ = false;
     bool paused_ = false;
     bool watchingClose_ = false;
@@ -136,7 +145,8 @@ private:
     std::string closeReason_;
     int64_t openedMs_ = 0;
     int64_t lastReceivedMs_ = 0;
-    int64_t writeStartedMs_ = 0;
+    int64_t writeBlockedMs_ = 0;
+    bool waitingWritable_ = false;
     int64_t lastHeartbeatMs_ = 0;
     std::chrono::milliseconds keepAlive_{0};
 };

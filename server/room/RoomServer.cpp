@@ -198,33 +198,35 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
 
     sendTo(user, kMainLogon, kSubLogonSuccess, logonSuccess(0, 0));
     sendTo(user, kMainLogon, kSubCannonTable, cannonTable(settings_.cannonLevels));
-    const Bytes mine = userEnter(user.account, user.state);
-    sendTo(user, kMainUser, kSubUserEnter, mine);
-    broadcast(kMainUser, kSubUserEnter, mine, userId);
+    const SharedPacket mine = enterPacketOf(user);
+    s.sendShared(mine);
+    for (auto& [id, other] : users_)
+        if (id != userId)
+            if (auto session = other.session.lock()) session->sendShared(mine);
     sendRoster(userId, s.id(), 0);
 }
 
 void RoomServer::sendRoster(uint32_t newcomer, uint64_t sessionId, uint32_t after) {
-    // A chunk well below the queue limit: the limit is for a peer that does not read, not for
-    // the room's own answer, however many users it names.
-    constexpr size_t kChunkBytes = 32 * 1024;
     auto me = users_.find(newcomer);
     if (me == users_.end() || me->second.sessionId != sessionId) return;  // left, or logged on again
     auto session = me->second.session.lock();
     if (!session || !session->isOpen()) return;
+    // A quarter of the queue limit at a time (the records are shared, so a slot each): the limit
+    // is for a peer that does not read, not for the room's own answer, however many users it
+    // names; the rest is for what the room sends meanwhile.
+    const size_t chunkBytes = session->queueLimit() / 4;
     const uint64_t arrival = me->second.arrival;
     size_t queued = 0;
     auto it = users_.upper_bound(after);
-    for (; it != users_.end() && queued < kChunkBytes; ++it) {
-        const User& other = it->second;
+    for (; it != users_.end() && queued < chunkBytes; ++it) {
+        User& other = it->second;
         if (other.arrival >= arrival) continue;  // itself, or came later and was announced
-        Bytes record = userEnter(other.account, other.state);
-        session->send(kMainUser, kSubUserEnter, record.data(), static_cast<int>(record.size()));
-        queued += record.size();
+        session->sendShared(enterPacketOf(other));
+        queued += SendQueue::kSharedSlotBytes;
     }
     if (it != users_.end()) {
         const uint32_t next = std::prev(it)->first;
-        session->whenDrained([this, newcomer, sessionId, next, alive = alive_] {
+        session->whenQueueBelow(chunkBytes / 2, [this, newcomer, sessionId, next, alive = alive_] {
             if (*alive) sendRoster(newcomer, sessionId, next);
         });
         return;
@@ -349,6 +351,7 @@ void RoomServer::seat(User& user, Seat where) {
     tables_[where.table]->chair(where.chair) = user.account.userId;
     user.state.seat = where;
     user.state.status = kStatusSeated;
+    user.enterPacket.reset();
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
     broadcast(kMainTable, kSubTableEnter, playerSeat(user.account, where));
     tables_[where.table]->simulation().onPlayerSit(where.chair);
@@ -359,13 +362,23 @@ void RoomServer::standUp(User& user) {
     tables_[was.table]->chair(was.chair) = 0;
     user.state.seat = {};
     user.state.status = kStatusFree;
+    user.enterPacket.reset();
     tables_[was.table]->simulation().onPlayerLeave(was.chair);
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
     broadcast(kMainTable, kSubTableLeave, twoWords(was.table, was.chair));
 }
 
+const SharedPacket& RoomServer::enterPacketOf(User& user) {
+    if (!user.enterPacket) {
+        const Bytes record = userEnter(user.account, user.state);
+        user.enterPacket = Session::buildPacket(kMainUser, kSubUserEnter, record.data(), static_cast<int>(record.size()));
+    }
+    return user.enterPacket;
+}
+
 void RoomServer::setStatus(User& user, uint8_t status) {
     user.state.status = status;
+    user.enterPacket.reset();
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
 }
 
@@ -383,10 +396,10 @@ void RoomServer::sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& pa
 
 void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except) {
     // Built and enciphered once for the whole room.
-    const Bytes packet = Session::buildPacket(main, sub, payload.data(), static_cast<int>(payload.size()));
+    const SharedPacket packet = Session::buildPacket(main, sub, payload.data(), static_cast<int>(payload.size()));
     for (auto& [id, user] : users_) {
         if (id == except) continue;
-        if (auto s = user.session.lock()) s->sendBuilt(packet);
+        if (auto s = user.session.lock()) s->sendShared(packet);
     }
 }
 
@@ -395,7 +408,10 @@ bool RoomServer::moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const
     if (it == users_.end()) return false;
     AccountStore& accounts = context_.plaza.accounts();
     if (!accounts.applyMoney(userId, {gold, diamond, 0}, reason, context_.clock.nowSeconds())) return false;
-    if (auto stored = accounts.findByUserId(userId)) it->second.account = *stored;
+    if (auto stored = accounts.findByUserId(userId)) {
+        it->second.account = *stored;
+        it->second.enterPacket.reset();
+    }
     broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
     return true;
 }

@@ -5,6 +5,7 @@
 // carries a TableSimulation for its game. Runs on the event loop thread.
 #pragma once
 
+#include "server/core/SendQueue.h"
 #include "server/room/RoomService.h"
 #include "server/room/RoomWire.h"
 #include "server/room/TableSimulation.h"
@@ -59,6 +60,9 @@ private:
         // Order of arrival: a newcomer is sent the users that came before it; later ones reach it
         // as they arrive.
         uint64_t arrival = 0;
+        // The user-enter packet as it goes on the wire, shared by the queues of the newcomers of
+        // a crowded room; dropped whenever the account or the state changes.
+        SharedPacket enterPacket;
     };
     class Table;
 
@@ -78,6 +82,7 @@ private:
     void seat(User& user, Seat seat);
     void standUp(User& user);
     void setStatus(User& user, uint8_t status);
+    const SharedPacket& enterPacketOf(User& user);
     void sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& payload);
     void broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except = 0);
     User* userAt(Seat seat);

@@ -170,5 +170,29 @@ TEST_F(RoomCrowdTest, ANewcomerToACrowdedRoomIsSentEveryUser) {
     for (const LogonAnswer& account : accounts) EXPECT_EQ(distinct.count(account.userId), 1u);
 }
 
+// A newcomer sees each user as the user is now, not as the user came in.
+TEST_F(RoomCrowdTest, TheRoomsUsersComeWithTheirSeats) {
+    startServer();
+    RoomPlayer seated = enterRoom("seated");
+    ASSERT_TRUE(seated.client->send(300, 13, Bytes{3, 0, 1, 0}));  // table 3, chair 1
+    ASSERT_TRUE(readUntil(*seated.client, 300, 14));
+    RoomPlayer newcomer;
+    newcomer.account = registerAccount("newcomer", "pw");
+    newcomer.client = std::make_unique<TestClient>();
+    ASSERT_TRUE(newcomer.client->connect(server_->roomPort()));
+    ASSERT_TRUE(newcomer.client->send(1, 1, roomLogon(newcomer.account.userId, newcomer.account.password)));
+    for (;;) {
+        auto packet = newcomer.client->receive();
+        ASSERT_TRUE(packet) << "the seated user's record never came";
+        if (packet->main != 3 || packet->sub != 100 || le32(packet->payload, 4) != seated.account.userId) continue;
+        // Table, chair and status follow the game id, user id, group, face, custom face and orders.
+        const size_t at = 4 + 4 + 4 + 2 + 4 + 3;
+        EXPECT_EQ(packet->payload[at] | packet->payload[at + 1] << 8, 3);
+        EXPECT_EQ(packet->payload[at + 2] | packet->payload[at + 3] << 8, 1);
+        EXPECT_EQ(packet->payload[at + 4], 2) << "seated";
+        break;
+    }
+}
+
 }  // namespace
 }  // namespace kelp::server::test
