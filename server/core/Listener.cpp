@@ -88,6 +88,7 @@ void Listener::acceptNext() {
         if (!*alive) return;
         if (!ec) {
             admit(std::move(socket));
+            acceptWaiting();
             acceptNext();
             return;
         }
@@ -99,6 +100,19 @@ void Listener::acceptNext() {
             if (!waited && *alive) acceptNext();
         });
     });
+}
+
+// A burst of connections is taken in one go while the loop is here: accepted one per loop turn,
+// a busy loop lets the kernel's queue of them overflow, and a dropped connection tries again only
+// a second later.
+void Listener::acceptWaiting() {
+    asio::error_code ec;
+    acceptor_.non_blocking(true, ec);
+    for (int i = 0; i < 256 && !ec && *alive_; ++i) {
+        asio::ip::tcp::socket socket(loop_);
+        acceptor_.accept(socket, ec);
+        if (!ec) admit(std::move(socket));
+    }
 }
 
 void Listener::admit(asio::ip::tcp::socket socket) {

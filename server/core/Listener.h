@@ -48,6 +48,7 @@ public:
 
 private:
     void acceptNext();
+    void acceptWaiting();
     void admit(asio::ip::tcp::socket socket);
     // Closes the oldest connection that has not logged on; false when every one has.
     bool makeWay();
