@@ -57,7 +57,7 @@ bool parseHashCost(const std::string& text, HashCost& cost) {
 const char* commandLineUsage() {
     return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--key-file FILE] [--seed N]\n"
            "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
-           "                   [--idle-timeout SECONDS] [--max-per-address N]\n"
+           "                   [--idle-timeout SECONDS] [--max-per-address N] [--max-connections N]\n"
            "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
            "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
            "                       (default 0: any free ports)\n"
@@ -67,7 +67,8 @@ const char* commandLineUsage() {
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
            "  --hash-threads N     password hash workers (default: the cores less one, at least 1)\n"
            "  --idle-timeout S     close connections (plaza and rooms) silent for S seconds (default 30)\n"
-           "  --max-per-address N  connections allowed from one address (default 32)\n";
+           "  --max-per-address N  connections allowed from one address (default 32)\n"
+           "  --max-connections N  connections the plaza, and each room, hold at once (default 4096)\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error) {
@@ -107,6 +108,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!parseNumber(value, seconds, 1, 86400)) return fail("--idle-timeout wants 1 to 86400 seconds");
             o.plazaLimits.idleTimeout = std::chrono::seconds(seconds);
             o.roomLimits.idleTimeout = o.plazaLimits.idleTimeout;
+        } else if (flag == "--max-connections") {
+            if (!parseNumber(value, o.plazaLimits.maxConnections, 1, 1000000))
+                return fail("--max-connections wants 1 to 1000000");
+            o.roomLimits.maxConnections = o.plazaLimits.maxConnections;
         } else if (flag == "--max-per-address") {
             if (!parseNumber(value, o.plazaLimits.maxPerAddress, 1, 100000))
                 return fail("--max-per-address wants 1 to 100000");

@@ -1,5 +1,5 @@
 // kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --key-file FILE, --seed N, and
-// the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address).
+// the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address, --max-connections).
 #pragma once
 
 #include "server/host/KelpServer.h"

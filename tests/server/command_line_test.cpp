@@ -13,7 +13,7 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parseCommandLine({"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--key-file", "/tmp/k.key", "--seed",
                                   "42", "--hash-cost", "10,8,1", "--hash-threads", "3", "--idle-timeout", "5",
-                                  "--max-per-address", "1000"},
+                                  "--max-per-address", "1000", "--max-connections", "9000"},
                                  line, &error))
         << error;
     const ServerOptions& o = line.options;
@@ -28,6 +28,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.plazaLimits.idleTimeout, std::chrono::seconds(5));
     EXPECT_EQ(o.roomLimits.idleTimeout, std::chrono::seconds(5));
     EXPECT_EQ(o.roomLimits.maxPerAddress, 1000);
+    EXPECT_EQ(o.plazaLimits.maxConnections, 9000);
+    EXPECT_EQ(o.roomLimits.maxConnections, 9000);
 }
 
 TEST(CommandLine, DefaultsAndBracketedHosts) {
