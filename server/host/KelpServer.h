@@ -8,6 +8,7 @@
 #include "server/core/HashWorkers.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/game/TableSettings.h"
 #include "server/room/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
@@ -46,8 +47,10 @@ struct ServerOptions {
     ServerLog::Sink logSink;
     // Lines a second the log takes before it leaves lines out, and its window of repeats.
     LogBudget logBudget;
-    // The room server of each room; unset: the development room server.
+    // The room server of each room; unset: the development room server with fishing tables.
     RoomServiceFactory roomService;
+    // The fishing tables of the development room servers: their paths, fish kinds and sea.
+    game::TableSettings tables;
 };
 
 // A room of the room list and the port its server listens on.

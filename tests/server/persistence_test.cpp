@@ -10,25 +10,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempDir.h"
+
 namespace kelp::server::test {
 namespace {
 
 class PersistenceTest : public ServerFixture {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kelp-server-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        ServerFixture::TearDown();
-        std::filesystem::remove_all(dir_);
-    }
     ServerOptions fileOptions() {
         ServerOptions o = baseOptions();
-        o.databasePath = (dir_ / "kelp.db").string();
+        o.databasePath = dir_.file("kelp.db");
         return o;
     }
     std::string visitorPassword(const std::string& machine) {
@@ -42,24 +33,24 @@ protected:
         auto read = db->prepare("SELECT value FROM meta WHERE key = 'secret'");
         return read.step() == Statement::Step::Row ? read.columnText(0) : "";
     }
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"kelp-server-test"};
 };
 
 TEST_F(PersistenceTest, TheDatabaseAloneDoesNotDeriveTheVisitorsPasswords) {
     startServer(fileOptions());
     const std::string password = visitorPassword("copied-machine");
     server_->stop();
-    const auto key = dir_ / "kelp.db.key";
+    const auto key = dir_.root() / "kelp.db.key";
     struct stat info{};
     ASSERT_EQ(::stat(key.c_str(), &info), 0) << "a key file beside the database";
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(keyInDatabase(dir_ / "kelp.db"), "");
+    EXPECT_EQ(keyInDatabase(dir_.root() / "kelp.db"), "");
 
     // A copy of the database without the key file: the same visitor gets another password.
-    std::filesystem::create_directories(dir_ / "copy");
-    std::filesystem::copy_file(dir_ / "kelp.db", dir_ / "copy" / "kelp.db");
+    std::filesystem::create_directories(dir_.root() / "copy");
+    std::filesystem::copy_file(dir_.root() / "kelp.db", dir_.root() / "copy" / "kelp.db");
     ServerOptions copy = fileOptions();
-    copy.databasePath = (dir_ / "copy" / "kelp.db").string();
+    copy.databasePath = dir_.file("copy/kelp.db");
     startServer(std::move(copy));
     EXPECT_NE(visitorPassword("copied-machine"), password);
 }
@@ -67,7 +58,7 @@ TEST_F(PersistenceTest, TheDatabaseAloneDoesNotDeriveTheVisitorsPasswords) {
 TEST_F(PersistenceTest, AKeyFileOthersMayReadIsRefused) {
     startServer(fileOptions());
     server_->stop();
-    std::filesystem::permissions(dir_ / "kelp.db.key", std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+    std::filesystem::permissions(dir_.root() / "kelp.db.key", std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
     KelpServer server;
     std::string error;
@@ -80,20 +71,20 @@ TEST_F(PersistenceTest, AKeyFileOthersMayReadIsRefused) {
 TEST_F(PersistenceTest, AnOlderDatabasesKeyMovesToTheKeyFile) {
     const std::string oldKey(64, 'a');
     {
-        auto db = Database::open((dir_ / "kelp.db").string(), nullptr);
+        auto db = Database::open(dir_.file("kelp.db"), nullptr);
         ASSERT_TRUE(db && createSchema(*db));
         ASSERT_TRUE(db->exec("INSERT INTO meta(key, value) VALUES('secret', '" + oldKey + "')"));
     }
     startServer(fileOptions());
     server_->stop();
-    std::ifstream file(dir_ / "kelp.db.key");
+    std::ifstream file(dir_.root() / "kelp.db.key");
     std::string stored;
     file >> stored;
     EXPECT_EQ(stored, oldKey);
-    EXPECT_EQ(keyInDatabase(dir_ / "kelp.db"), "");
+    EXPECT_EQ(keyInDatabase(dir_.root() / "kelp.db"), "");
     // Not even in the database's free pages or its journal.
     for (const char* name : {"kelp.db", "kelp.db-wal"}) {
-        std::ifstream raw(dir_ / name, std::ios::binary);
+        std::ifstream raw(dir_.root() / name, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find(oldKey), std::string::npos) << name;
     }
@@ -131,7 +122,7 @@ TEST_F(PersistenceTest, RestartKeepsAccountsVisitorsAndMoney) {
 
 TEST_F(PersistenceTest, UnusableDatabaseFailsTheStart) {
     ServerOptions options = baseOptions();
-    options.databasePath = (dir_ / "missing-folder" / "kelp.db").string();
+    options.databasePath = dir_.file("missing-folder/kelp.db");
     KelpServer server;
     std::string error;
     EXPECT_FALSE(server.start(std::move(options), &error));

@@ -1,0 +1,105 @@
+// The front-end fixture: a fresh Director with a running scene, the game's generated pictures and
+// authored tables on the search paths, a null audio engine that records what plays, a settings
+// store in a folder of its own, a manual clock, and touches and keys through the event dispatcher.
+#pragma once
+
+#include "app/StringData.h"
+#include "audio/SoundManager.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/files/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Button.h"
+#include "kelp/BuildSettings.h"
+#include "tests/support/TempDir.h"
+#include "view/ui/BackKeyHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace viewtest {
+
+inline constexpr float kFrame = 0.025f;
+
+class ViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setSearchPaths({kelp::build::kGeneratedAssetsDir, kelp::build::kAuthoredAssetsDir});
+        files->setWritablePath(dataDir_.path());
+        engine::UserDefault::destroyInstance();
+        audio = engine::NullAudioEngine::install();
+        SoundManager::purge();
+        BackKeyHandlerMgr::getInstance()->clear();
+        director = engine::Director::getInstance();
+        director->reset();
+        scene = engine::Scene::create();
+        director->runWithScene(scene);
+        director->tick(0);
+    }
+    void TearDown() override {
+        director->reset();
+        BackKeyHandlerMgr::getInstance()->clear();
+        engine::NotificationCenter::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+        SoundManager::purge();
+        engine::AudioEngine::destroyInstance();
+        engine::UserDefault::destroyInstance();
+    }
+
+    // Frames of 0.025 s (the clock moves with them).
+    void ticks(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) {
+            clock.advanceMillis(static_cast<int64_t>(dt * 1000.0f + 0.5f));
+            director->tick(dt);
+        }
+    }
+    void seconds(float s) { ticks(static_cast<int>(s / kFrame + 0.5f)); }
+    // Puts a scene up and lets it enter.
+    void show(engine::Scene* next) {
+        scene = next;
+        director->replaceScene(next);
+        director->tick(0);
+    }
+
+    // Touches at engine-frame points (y up).
+    engine::Vec2 view(const engine::Vec2& p) const { return {p.x, director->getWinSize().height - p.y}; }
+    void down(const engine::Vec2& p, int id = 0) { director->getEventDispatcher()->handleTouchBegan(id, view(p)); }
+    void move(const engine::Vec2& p, int id = 0) { director->getEventDispatcher()->handleTouchMoved(id, view(p)); }
+    void up(const engine::Vec2& p, int id = 0) { director->getEventDispatcher()->handleTouchEnded(id, view(p)); }
+    void tap(const engine::Vec2& p) {
+        down(p);
+        up(p);
+    }
+    // A tap on the middle of a node, wherever it is on screen.
+    void tap(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const engine::Size s = node->getContentSize();
+        tap(node->convertToWorldSpace({s.width / 2, s.height / 2}));
+    }
+    void backKey() {
+        director->getEventDispatcher()->dispatchKey(engine::KeyCode::Escape, true);
+        director->getEventDispatcher()->dispatchKey(engine::KeyCode::Escape, false);
+    }
+    int effects(const std::string& file) const {
+        int n = 0;
+        for (const auto& call : audio->calls()) n += call.op == "playEffect" && call.path == file;
+        return n;
+    }
+    std::string text(const char* key) { return StringData::shared()->stringFromKey(key); }
+
+    engine::ManualClock clock;
+    engine::ScopedClock scopedClock{clock};
+    engine::Director* director = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::NullAudioEngine* audio = nullptr;
+    testsupport::TempDir dataDir_{"kelp-view"};
+};
+
+}  // namespace viewtest
