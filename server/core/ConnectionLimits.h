@@ -17,7 +17,9 @@ struct ConnectionLimits {
     // opened is closed, heartbeats or not. At maxConnections, the oldest such connection gives
     // way to a new one.
     std::chrono::milliseconds logonDeadline{10000};
-    // A peer that does not read its answers is dropped once this much waits to be sent.
+    // A peer that does not read its answers is dropped once its queue holds this much (its own
+    // packets' bytes, and a small slot for each packet shared with other connections), or once
+    // the socket has taken nothing for the idle time-out.
     size_t maxQueuedBytes = 256 * 1024;
 };
 

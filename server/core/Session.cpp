@@ -64,26 +64,28 @@ void Session::start() {
     readHeader();
 }
 
-void Session::log(const char* format, ...) {
+std::string Session::prefixed(const char* format, va_list args) const {
     char text[400];
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) return {};
+    char line[512];
+    std::snprintf(line, sizeof line, "%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
+    return line;
+}
+
+void Session::log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    const std::string line = prefixed(format, args);
     va_end(args);
-    if (n < 0) return;
-    log_.linef("%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
+    if (!line.empty()) log_.line(line);
 }
 
 void Session::logRepeated(const char* kind, const char* format, ...) {
-    char text[400];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    const std::string line = prefixed(format, args);
     va_end(args);
-    if (n < 0) return;
-    char line[512];
-    std::snprintf(line, sizeof line, "%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
-    log_.repeated(listenerName_ + ": " + kind, line);
+    if (!line.empty()) log_.repeated(listenerName_ + ": " + kind, line);
 }
 
 void Session::readHeader() {

@@ -1,10 +1,9 @@
 // One client connection of a listener: reads framed packets (the size field is checked against
 // 8 … 16 384 before any byte of the body is read, the check code once it is deciphered), hands
-// them to its PacketHandler, and sends answers through a queue (its own packets and shared ones):
-// whatever was queued while a write was in flight goes out gathered in the next one.
-// Its listener's sweep calls tick() a few times a second for the idle time-out and the
-// heartbeats, both on the server clock. Lives on the event loop thread; kept alive by its
-// pending handlers.
+// them to its PacketHandler, and sends answers through a queue (its own packets and shared ones)
+// written straight from the loop, gathered, as far as the socket takes them.
+// Its listener's sweep calls tick() a few times a second for the time-outs and the heartbeats,
+// on the server clock. Lives on the event loop thread; kept alive by its pending handlers.
 #pragma once
 
 #include "server/core/ConnectionLimits.h"
@@ -15,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,13 +50,11 @@ public:
     void sendShared(const SharedPacket& packet);
     // What may wait to be sent before the peer counts as not reading.
     size_t queueLimit() const { return limits_.maxQueuedBytes; }
-    // Bytes queued and not yet written.
-    size_t queuedBytes() const { return queue_.wireBytes(); }
     // Runs `next` on the loop once the queue holds no more than `bytes` (as the queue limit
     // counts them; at the next write batch when that is so already); dropped when the session
-    // closes first. One at a time: a
-    // later call replaces an earlier one still waiting. Lets a handler pace a long answer by the
-    // peer's reading instead of queueing it whole, while other traffic keeps flowing.
+    // closes first. One at a time: a later call replaces an earlier one still waiting. Lets a
+    // handler pace a long answer by the peer's reading instead of queueing it whole, while other
+    // traffic keeps flowing.
     void whenQueueBelow(size_t bytes, std::function<void()> next);
     // Stops reading and closes once everything queued has been written.
     void closeAfterSend(std::string reason);
@@ -79,7 +77,7 @@ public:
     // the server clock's monotonic time.
     void tick(int64_t nowMs);
 
-    // Starts the write of what is queued (the write batch calls it).
+    // Writes what is queued (the listener's write batch calls it).
     void writeQueued();
 
     // One log line prefixed with the listener name and the connection number.
@@ -102,6 +100,8 @@ public:
     PacketHandler& handler() { return *handler_; }
 
 private:
+    // The listener name and connection number, then the formatted text.
+    std::string prefixed(const char* format, va_list args) const;
     void readHeader();
     // While reading is paused, notices a peer that closes (its queued hash is then dropped).
     void watchForClose();
@@ -145,8 +145,8 @@ private:
     std::string closeReason_;
     int64_t openedMs_ = 0;
     int64_t lastReceivedMs_ = 0;
+    bool waitingWritable_ = false;  // the socket took no more; a write waits for room
     int64_t writeBlockedMs_ = 0;
-    bool waitingWritable_ = false;
     int64_t lastHeartbeatMs_ = 0;
     std::chrono::milliseconds keepAlive_{0};
 };
