@@ -233,7 +233,7 @@ void Session::whenQueueBelow(size_t bytes, std::function<void()> next) {
 void Session::scheduleWrite() {
     if (waitingWritable_ || writeScheduled_) return;
     writeScheduled_ = true;
-    writes_->add(shared_from_this());
+    writes_->add(weak_from_this());
 }
 
 void Session::writeQueued() {

@@ -17,15 +17,16 @@ class WriteBatch : public std::enable_shared_from_this<WriteBatch> {
 public:
     explicit WriteBatch(asio::any_io_executor executor) : executor_(std::move(executor)) {}
 
-    // The session writes what it has queued at the batch's next run.
-    void add(std::shared_ptr<Session> session);
+    // The session writes what it has queued at the batch's next run (when it is still there:
+    // the batch never keeps a session alive, nor a session the batch).
+    void add(std::weak_ptr<Session> session);
 
 private:
     void run();
 
     asio::any_io_executor executor_;
-    std::vector<std::shared_ptr<Session>> waiting_;
-    std::vector<std::shared_ptr<Session>> running_;
+    std::vector<std::weak_ptr<Session>> waiting_;
+    std::vector<std::weak_ptr<Session>> running_;
     bool posted_ = false;
 };
 
