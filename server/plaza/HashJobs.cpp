@@ -10,10 +10,9 @@ HashJobs::HashJobs(HashWorkers& workers, size_t maxPending)
 HashJobs::~HashJobs() { *alive_ = false; }
 
 bool HashJobs::run(Session& session, std::function<bool()> work, std::function<void(Session&, bool)> done) {
-    if (workers_.pending() >= maxPending_) return false;
     std::weak_ptr<Session> weak = session.weak_from_this();
     auto executor = session.executor();
-    return workers_.submit([work = std::move(work), done = std::move(done), weak, executor, alive = alive_]() mutable {
+    auto job = [work = std::move(work), done = std::move(done), weak, executor, alive = alive_]() mutable {
         const bool result = work();
         asio::post(executor, [result, done = std::move(done), weak, alive] {
             if (!*alive) return;
@@ -22,7 +21,10 @@ bool HashJobs::run(Session& session, std::function<bool()> work, std::function<v
             done(*live, result);
             live->resume();
         });
-    });
+    };
+    // Queued behind the other jobs of the same address; a closed connection's job is dropped unrun.
+    return workers_.submit(session.peerAddress(), session.openFlag(), std::move(job), maxPending_) ==
+           HashWorkers::Queued::Yes;
 }
 
 }  // namespace kelp::server::plaza
