@@ -43,6 +43,7 @@ public:
     static void destroyInstance();
 
     void setHooks(LauncherHooks hooks);
+    const LauncherHooks& hooks() const { return hooks_; }
 
     // ---- Requests of the front end ----
     void onConnectToServer(GAME_TYPE type, int value, bool quick);
