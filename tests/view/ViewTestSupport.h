@@ -3,7 +3,13 @@
 // store in a folder of its own, a manual clock, and touches and keys through the event dispatcher.
 #pragma once
 
+#include "app/CGlobalUserInfo.h"
+#include "app/DF.h"
+#include "app/FrontEnd.h"
 #include "app/StringData.h"
+#include "plaza/RoomData.h"
+#include "room/Launcher.h"
+#include "room/LoadingSceneBase.h"
 #include "audio/SoundManager.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Clock.h"
@@ -16,8 +22,15 @@
 #include "engine/ui/Button.h"
 #include "kelp/BuildSettings.h"
 #include "view/ui/BackKeyHandler.h"
+#include "view/ui/KelpDialog.h"
+#include "view/ui/TipBox.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -25,6 +38,46 @@
 namespace viewtest {
 
 inline constexpr float kFrame = 0.025f;
+
+// A port on 127.0.0.1 that takes connections into its backlog and never answers: requests sent
+// there wait for ever, as to a server that hangs.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A loading scene that only records: it does not start the launcher's loading.
+class QuietLoadingScene : public LoadingSceneBase {
+public:
+    static QuietLoadingScene* create() { return engine::createAutoreleased<QuietLoadingScene>(); }
+    void onEnterTransitionDidFinish() override { engine::Scene::onEnterTransitionDidFinish(); }
+};
+
+// The host's account SDK, counting what the screens ask of it.
+struct FakeAccountSdk : Kelp::IHostAccountSdk {
+    int logins = 0;
+    int exits = 0;
+    void onBaiduLogin() override { ++logins; }
+    void onBaiduExit() override { ++exits; }
+};
 
 class ViewFixture : public ::testing::Test {
 protected:
@@ -43,8 +96,19 @@ protected:
         scene = engine::Scene::create();
         director->runWithScene(scene);
         director->tick(0);
+        CGlobalUserInfo::GetInstance()->ResetUserInfoData();
+        RoomData::getInstance()->reset();
+        DF::shared()->showDailyPanels = 0;
+        GlobelDef::Hall_Into_type = -1;
+        // Rooms entered in a test go no further than a recording loading scene.
+        LauncherHooks hooks;
+        hooks.makeLoadingScene = []() -> LoadingSceneBase* { return QuietLoadingScene::create(); };
+        Launcher::getInstance()->setHooks(std::move(hooks));
+        Kelp::Device::setHostAccountSdk(&sdk);
     }
     void TearDown() override {
+        Kelp::Device::setHostAccountSdk(nullptr);
+        Launcher::destroyInstance();
         director->reset();
         BackKeyHandlerMgr::getInstance()->clear();
         engine::NotificationCenter::destroyInstance();
@@ -97,6 +161,33 @@ protected:
     }
     std::string text(const char* key) { return StringData::shared()->stringFromKey(key); }
 
+    // What is on top of the running scene.
+    template <typename T>
+    T* onTop() const {
+        engine::Scene* running = director->getRunningScene();
+        if (running == nullptr) return nullptr;
+        T* found = nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* t = dynamic_cast<T*>(child)) found = t;
+        return found;
+    }
+    std::string toastText() const {
+        TipBox* box = onTop<TipBox>();
+        return box ? box->getText() : "";
+    }
+    // A fishing room of the room list.
+    static void addFishingRoom(int id, int enterScore, int minCannon, int online = 0) {
+        RoomInfo room;
+        room.roomID = id;
+        room.roomType = 1;
+        room.enterScore = enterScore;
+        room.minCannonMultiple = minCannon;
+        room.onlineCount = online;
+        RoomData::getInstance()->insertRoomInfo(room);
+    }
+    static tagGlobalUserData& user() { return *CGlobalUserInfo::GetInstance()->GetGlobalUserData(); }
+
+    FakeAccountSdk sdk;
     engine::ManualClock clock;
     engine::ScopedClock scopedClock{clock};
     engine::Director* director = nullptr;
