@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Renderer;
@@ -42,6 +43,10 @@ public:
 
     // Asks the loop to end after the current frame (a signal handler may call it).
     static void requestStop(int signal);
+    // Asks the loop to end after the current frame with status 0 (the player left the game).
+    static void requestQuit();
+    // Draws the running scene now and writes it as PNG; false when it cannot be written.
+    bool saveFrame(const std::string& path);
 
 private:
     bool limitReached(int64_t startMs, int64_t nowMs) const;
