@@ -13,7 +13,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/world/PathManager.h"
-#include "room/WorldResources.h"
+#include "game/resources/WorldResources.h"
 
 namespace {
 

@@ -58,6 +58,7 @@ const char* commandLineUsage() {
     return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--seed N]\n"
            "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
            "                   [--idle-timeout SECONDS] [--max-per-address N]\n"
+           "                   [--paths DIR] [--fish-kinds FILE] [--scene-seconds S]\n"
            "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
            "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
            "                       (default 0: any free ports)\n"
@@ -66,7 +67,10 @@ const char* commandLineUsage() {
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
            "  --hash-threads N     password hash workers (default 2)\n"
            "  --idle-timeout S     close connections silent for S seconds (default 30)\n"
-           "  --max-per-address N  connections allowed from one address (default 32)\n";
+           "  --max-per-address N  connections allowed from one address (default 32)\n"
+           "  --paths DIR          the fishing tables' fish paths (default: the build tree's generated ones)\n"
+           "  --fish-kinds FILE    the fish kinds table (default: assets/fish_kinds.txt of the sources)\n"
+           "  --scene-seconds S    how long a table's scene lasts before the tide (default 240)\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error) {
@@ -106,6 +110,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!parseNumber(value, o.plazaLimits.maxPerAddress, 1, 100000))
                 return fail("--max-per-address wants 1 to 100000");
             o.roomLimits.maxPerAddress = o.plazaLimits.maxPerAddress;
+        } else if (flag == "--paths") {
+            if (value.empty()) return fail("--paths wants a folder");
+            o.tables.pathFolder = value;
+        } else if (flag == "--fish-kinds") {
+            if (value.empty()) return fail("--fish-kinds wants a file name");
+            o.tables.fishKindsFile = value;
+        } else if (flag == "--scene-seconds") {
+            int seconds = 0;
+            if (!parseNumber(value, seconds, 1, 86400)) return fail("--scene-seconds wants 1 to 86400 seconds");
+            o.tables.sea.scenePeriodSeconds = seconds;
         } else {
             return fail("unknown option " + flag);
         }

@@ -1,5 +1,6 @@
-// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --seed N, and
-// the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address).
+// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --seed N, the
+// tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address) and the fishing
+// tables' (--paths, --fish-kinds, --scene-seconds).
 #pragma once
 
 #include "server/host/KelpServer.h"

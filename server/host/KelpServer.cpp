@@ -2,6 +2,7 @@
 
 #include "server/core/HashWorkers.h"
 #include "server/core/Listener.h"
+#include "server/game/FishingTable.h"
 #include "server/host/RoomGate.h"
 #include "server/plaza/PlazaService.h"
 #include "server/room/RoomServer.h"
@@ -73,6 +74,17 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
                                                     std::move(options.plaza), seed);
     if (!p.plaza->init(&why)) return fail(why);
 
+    RoomServiceFactory roomService = std::move(options.roomService);
+    if (!roomService) {
+        auto assets = game::loadSeaAssets(options.tables.pathFolder, options.tables.fishKindsFile, &why);
+        if (!assets) return fail("the fishing tables cannot start: " + why);
+        roomService = [assets, tables = options.tables](RoomContext& context) -> std::unique_ptr<RoomService> {
+            room::RoomServerSettings settings;
+            settings.simulation = game::fishingTables(assets, tables, context.seed);
+            return std::make_unique<room::RoomServer>(context, std::move(settings));
+        };
+    }
+
     const std::vector<plaza::RoomListing>& listings = p.plaza->settings().rooms;
     if (options.roomPort != 0 && !listings.empty() && options.roomPort + listings.size() - 1 > 65535)
         return fail("room port " + std::to_string(options.roomPort) + " leaves too few ports for the " +
@@ -83,7 +95,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         // Each room draws its own random numbers.
         RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing};
         Parts::Room slot;
-        slot.service = options.roomService ? options.roomService(context) : room::makeRoomServer(context);
+        slot.service = roomService(context);
         if (!slot.service) return fail("the room server could not be made");
         RoomService* service = slot.service.get();
         std::string name = std::string("room-") + roomKindName(listing.info.roomType) + "-" +

@@ -7,6 +7,7 @@
 #include "server/core/ConnectionLimits.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/game/TableSettings.h"
 #include "server/host/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
@@ -38,8 +39,10 @@ struct ServerOptions {
     ServerClock::Source clock;
     // Replaces standard error as the log's destination.
     ServerLog::Sink logSink;
-    // The room server of each room; unset: the development room server.
+    // The room server of each room; unset: the development room server with fishing tables.
     RoomServiceFactory roomService;
+    // The fishing tables of the development room servers: their paths, fish kinds and sea.
+    game::TableSettings tables;
 };
 
 // A room of the room list and the port its server listens on.

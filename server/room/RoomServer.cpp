@@ -51,9 +51,9 @@ public:
     }
     TableSimulation& simulation() { return *simulation_; }
     uint32_t& chair(uint16_t index) { return chairs_[index]; }
-    uint16_t chairCount() const { return static_cast<uint16_t>(chairs_.size()); }
 
     uint16_t tableId() const override { return id_; }
+    uint16_t chairCount() const override { return static_cast<uint16_t>(chairs_.size()); }
     const plaza::RoomListing& room() const override { return room_.context_.room; }
     asio::io_context& loop() override { return room_.context_.loop; }
     const Account* player(uint16_t index) const override {
@@ -144,7 +144,9 @@ RoomServer::Verdict RoomServer::onPacket(Session& s, uint32_t& userId, uint16_t 
         case kMainGame: {
             // Game records belong to the game of the player's table.
             if (user.state.seat.table == kNoTable) return Verdict::Accept;
-            return tables_[user.state.seat.table]->simulation().onGameRecord(user.state.seat.chair, sub, data, size);
+            Verdict verdict = tables_[user.state.seat.table]->simulation().onGameRecord(user.state.seat.chair, sub, data, size);
+            if (verdict == Verdict::Refuse) s.log("refused: game record %u of %d bytes", static_cast<unsigned>(sub), size);
+            return verdict;
         }
     }
     s.log("refused: unknown command %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
@@ -297,6 +299,7 @@ RoomServer::Verdict RoomServer::onFrame(Session& s, User& user, uint16_t sub, co
             sendTo(user, kMainFrame, kSubGameStatus, gameStatus(game.gameStatus(), false));
             sendTo(user, kMainFrame, kSubGameScene, game.sceneFor(user.state.seat.chair));
             setStatus(user, kStatusPlaying);
+            game.onPlayerReady(user.state.seat.chair);
             s.log("request 100/1 game option -> scene");
             return Verdict::Accept;
         }
@@ -318,7 +321,7 @@ void RoomServer::seat(User& user, Seat where) {
     tables_[where.table]->chair(where.chair) = user.account.userId;
     user.state.seat = where;
     user.state.status = kStatusSeated;
-    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
+    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, sceneOf(user)));
     broadcast(kMainTable, kSubTableEnter, playerSeat(user.account, where));
     tables_[where.table]->simulation().onPlayerSit(where.chair);
 }
@@ -335,7 +338,12 @@ void RoomServer::standUp(User& user) {
 
 void RoomServer::setStatus(User& user, uint8_t status) {
     user.state.status = status;
-    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
+    broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, sceneOf(user)));
+}
+
+uint32_t RoomServer::sceneOf(const User& user) const {
+    const uint16_t table = user.state.seat.table;
+    return table < tables_.size() ? tables_[table]->simulation().sceneId() : 0;
 }
 
 RoomServer::User* RoomServer::userAt(Seat where) {

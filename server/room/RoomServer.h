@@ -75,6 +75,8 @@ private:
     void sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& payload);
     void broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except = 0);
     User* userAt(Seat seat);
+    // The scene of the user's table (0 without one), for the status records.
+    uint32_t sceneOf(const User& user) const;
     bool moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const char* reason);
 
     RoomContext context_;  // a copy: the caller's lives only while the server starts
@@ -84,7 +86,7 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-// The factory KelpServer uses by default, once per room.
+// A room server whose tables carry no game (they accept and ignore game records).
 std::unique_ptr<RoomService> makeRoomServer(RoomContext& context);
 
 }  // namespace kelp::server::room

@@ -22,6 +22,8 @@ class TableHost {
 public:
     virtual ~TableHost() = default;
     virtual uint16_t tableId() const = 0;
+    // Chairs 0 … chairCount() − 1.
+    virtual uint16_t chairCount() const { return 4; }
     // The room the table belongs to, as the room list shows it.
     virtual const plaza::RoomListing& room() const = 0;
     virtual asio::io_context& loop() = 0;
@@ -46,6 +48,10 @@ public:
     // The game status and scene a player gets after sending the game option.
     virtual uint8_t gameStatus() const { return 0; }
     virtual std::vector<unsigned char> sceneFor(uint16_t /*chair*/) { return {}; }
+    // The player on `chair` has its status and scene: the game's own records may follow now.
+    virtual void onPlayerReady(uint16_t /*chair*/) {}
+    // The scene (sea background) the table shows, as the user status records report it.
+    virtual uint32_t sceneId() const { return 0; }
     // A game record (main 200) of the player on `chair`; Refuse closes that player's connection.
     virtual Verdict onGameRecord(uint16_t /*chair*/, uint16_t /*sub*/, const unsigned char* /*data*/, int /*size*/) {
         return Verdict::Accept;

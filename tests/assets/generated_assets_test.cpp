@@ -367,9 +367,9 @@ TEST(GeneratedAssets, EveryNameInTheGameSourcesExists) {
 }
 
 TEST(GeneratedAssets, FishFramesCoverTheirHitBoxesOnScreen) {
-    std::vector<assetgen::FishKind> kinds;
+    std::vector<kelp::FishKind> kinds;
     std::string error;
-    ASSERT_TRUE(assetgen::loadFishKinds(kAuthored + "/fish_kinds.txt", kinds, error)) << error;
+    ASSERT_TRUE(kelp::loadFishKinds(kAuthored + "/fish_kinds.txt", kinds, error)) << error;
     ASSERT_EQ(kinds.size(), 42u);
     std::map<std::string, const assetgen::FrameSpec*> frames;
     for (const auto& sheet : manifest().sheets) {
@@ -378,7 +378,7 @@ TEST(GeneratedAssets, FishFramesCoverTheirHitBoxesOnScreen) {
     for (const auto& k : kinds) {
         auto it = frames.find("afish_" + std::to_string(k.kind) + "_0.png");
         ASSERT_NE(it, frames.end()) << "kind " << k.kind;
-        double scale = assetgen::fishNodeScale(k.kind, k.multiple);
+        double scale = kelp::fishNodeScale(k.kind, k.multiple);
         EXPECT_NEAR(it->second->width * scale, k.width, 1.0) << "kind " << k.kind;
         EXPECT_NEAR(it->second->height * scale, k.height, 1.0) << "kind " << k.kind;
     }

@@ -11,7 +11,8 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parseCommandLine({"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--seed",
                                   "42", "--hash-cost", "10,8,1", "--hash-threads", "3", "--idle-timeout", "5",
-                                  "--max-per-address", "1000"},
+                                  "--max-per-address", "1000", "--paths", "/p", "--fish-kinds", "/k.txt",
+                                  "--scene-seconds", "30"},
                                  line, &error))
         << error;
     const ServerOptions& o = line.options;
@@ -24,6 +25,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.hashThreads, 3);
     EXPECT_EQ(o.plazaLimits.idleTimeout, std::chrono::seconds(5));
     EXPECT_EQ(o.roomLimits.maxPerAddress, 1000);
+    EXPECT_EQ(o.tables.pathFolder, "/p");
+    EXPECT_EQ(o.tables.fishKindsFile, "/k.txt");
+    EXPECT_EQ(o.tables.sea.scenePeriodSeconds, 30.0);
 }
 
 TEST(CommandLine, DefaultsAndBracketedHosts) {
@@ -43,6 +47,7 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
         {"--listen", "8300"},         {"--listen", "host:99999"}, {"--room-port", "-1"},
         {"--seed", "x"},              {"--hash-cost", "1,2"},     {"--hash-cost", "30,8,1"},
         {"--idle-timeout", "0"},      {"--db"},                   {"--frobnicate", "1"},
+        {"--scene-seconds", "0"},     {"--paths", ""},
     };
     for (const auto& args : bad) {
         CommandLine line;

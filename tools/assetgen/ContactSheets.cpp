@@ -49,7 +49,7 @@ bool fishSheet(const FishCatalog& catalog, const std::string& path, std::string&
     cairo_t* cr = cairo_create(s);
     seaBackdrop(cr, maxRow, H);
     for (auto& c : cells) {
-        const FishKind& k = catalog.kinds[c.kind];
+        const kelp::FishKind& k = catalog.kinds[c.kind];
         cairo_save(cr);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
         cairo_rectangle(cr, c.x, c.y, c.w, c.h);

@@ -893,7 +893,7 @@ void fishDeath(DrawContext& c) {
 // kind's drawing fitted into the frame, keeping its proportions.
 void fishPicture(DrawContext& c) {
     int kind = c.p().integer("kind", c.index());
-    const FishKind* k = c.fish.kind(kind);
+    const kelp::FishKind* k = c.fish.kind(kind);
     if (!k) return;
     double aspect = double(k->width) / k->height;
     double fw = c.w() * c.p().num("fill", 1.0), fh = fw / aspect;

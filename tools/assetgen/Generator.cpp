@@ -221,9 +221,9 @@ void addFishFrames(Manifest& manifest, const FishCatalog& catalog) {
     AnimationFile anims{"anim_fish", {}};
     for (auto& sheet : manifest.sheets) {
         for (int kind : sheet.fishKinds) {
-            const FishKind* k = catalog.kind(kind);
+            const kelp::FishKind* k = catalog.kind(kind);
             if (!k) continue;
-            double scale = fishNodeScale(k->kind, k->multiple);
+            double scale = kelp::fishNodeScale(k->kind, k->multiple);
             int w = std::max(8, int(std::lround(k->width / scale)));
             int h = std::max(8, int(std::lround(k->height / scale)));
             auto add = [&](const std::string& prefix, const std::string& recipe, int count) {
@@ -256,7 +256,7 @@ void addFishFrames(Manifest& manifest, const FishCatalog& catalog) {
 
 bool loadInputs(const GeneratorOptions& options, Manifest& manifest, FishCatalog& catalog, std::string& error) {
     if (!loadManifestDir(options.manifestDir, manifest, error)) return false;
-    if (!loadFishKinds(options.fishKinds, catalog.kinds, error)) return false;
+    if (!kelp::loadFishKinds(options.fishKinds, catalog.kinds, error)) return false;
     catalog.looks = manifest.fishLooks;
     addFishFrames(manifest, catalog);
     return true;

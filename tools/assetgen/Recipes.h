@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/FishKinds.h"
+#include "game/world/FishKinds.h"
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Rng.h"
 
@@ -17,9 +17,9 @@ namespace assetgen {
 // What recipes may look up besides their own parameters: the fish kinds and their looks, for
 // pictures that show a fish (task icons, boss warnings, room cards).
 struct FishCatalog {
-    std::vector<FishKind> kinds;
+    std::vector<kelp::FishKind> kinds;
     std::map<int, FishLook> looks;
-    const FishKind* kind(int k) const { return k >= 0 && k < int(kinds.size()) ? &kinds[k] : nullptr; }
+    const kelp::FishKind* kind(int k) const { return k >= 0 && k < int(kinds.size()) ? &kinds[k] : nullptr; }
     Params look(int k) const;
 };
 

@@ -420,7 +420,7 @@ void roomCard(DrawContext& c) {
         cairo_stroke(cr);
     }
     int kind = c.p().integer("fish", 19);
-    const FishKind* k = c.fish.kind(kind);
+    const kelp::FishKind* k = c.fish.kind(kind);
     if (k) {
         double fw = w * 0.72, fh = fw * k->height / k->width;
         if (fh > h * 0.45) { fh = h * 0.45; fw = fh * k->width / k->height; }

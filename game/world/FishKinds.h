@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace kelp {
 
 struct FishKind {
     int kind = 0;
@@ -26,4 +26,4 @@ bool loadFishKinds(const std::string& path, std::vector<FishKind>& out, std::str
 // picture is drawn at box / scale so that what is shown on screen covers the hit box.
 double fishNodeScale(int kind, int multiple);
 
-}  // namespace assetgen
+}  // namespace kelp

@@ -1,4 +1,4 @@
-#include "room/WorldResources.h"
+#include "game/resources/WorldResources.h"
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"

@@ -1,9 +1,9 @@
-#include "tools/assetgen/FishKinds.h"
+#include "game/world/FishKinds.h"
 
 #include <fstream>
 #include <sstream>
 
-namespace assetgen {
+namespace kelp {
 
 bool parseFishKinds(const std::string& text, std::vector<FishKind>& out, std::string& error) {
     std::stringstream in(text);
@@ -66,4 +66,4 @@ double fishNodeScale(int kind, int multiple) {
     return scale;
 }
 
-}  // namespace assetgen
+}  // namespace kelp

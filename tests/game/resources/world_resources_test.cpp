@@ -1,6 +1,6 @@
 // The fish world in the game reads its path files from the resource search paths and logs to the
 // engine log.
-#include "room/WorldResources.h"
+#include "game/resources/WorldResources.h"
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"

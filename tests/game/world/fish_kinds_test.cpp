@@ -1,8 +1,8 @@
-#include "tools/assetgen/FishKinds.h"
+#include "game/world/FishKinds.h"
 
 #include <gtest/gtest.h>
 
-namespace assetgen {
+namespace kelp {
 namespace {
 
 TEST(FishKinds, ParsesTheTableInKindOrder) {
@@ -34,4 +34,4 @@ TEST(FishKinds, NodeScaleFollowsTheSpawnRules) {
 }
 
 }  // namespace
-}  // namespace assetgen
+}  // namespace kelp
