@@ -28,6 +28,7 @@ namespace {
 constexpr double kThink = 0.6;            // seconds between two decisions
 constexpr double kShotEvery = 0.3;        // between two shots at the table
 constexpr double kShotAfter = 0.4;        // a screen is pictured once it has been up this long
+constexpr double kLogonShotAfter = 0.05;  // the logon screen goes quickly when the host login answers
 constexpr double kLoginAfter = 4.0;       // the login button when the host login did not come by itself
 constexpr double kLoginRetryReal = 15.0;  // real seconds a login may take before it is tried again
 constexpr double kRefusalWait = 2.5;      // a tapped room that leaves us on the carousel refused
@@ -106,7 +107,8 @@ void Autoplay::frame(float dt) {
     if (seen == Screen::None) return;
     if (seen != screen_) arrive(seen, scene);
     noteSeat();
-    if (!shot_.count(screen_) && now_ - screenSince_ >= kShotAfter) shoot(screen_);
+    if (!shot_.count(screen_) && now_ - screenSince_ >= (screen_ == Screen::Logon ? kLogonShotAfter : kShotAfter))
+        shoot(screen_);
     if (now_ < waitUntil_) return;
     if (handleOverlays(scene)) return;
     switch (screen_) {
@@ -157,6 +159,7 @@ void Autoplay::arrive(Screen screen, engine::Scene*) {
         case Screen::Table:
             tableSince_ = now_;
             nextHallVisit_ = now_ + options_.secondsAtTable;
+            nextHallVisitReal_ = realSeconds() + options_.secondsAtTable;
             say("at the table");
             break;
         case Screen::Logon:
@@ -313,7 +316,8 @@ void Autoplay::onTableList(TableNode* list) {
 
 void Autoplay::onTable(engine::Scene*) {
     if (leavingTable_) return;
-    if (now_ >= nextHallVisit_) {
+    // "A while" is a person's while: game time and real time both (frames may be ticked fast).
+    if (now_ >= nextHallVisit_ && realSeconds() >= nextHallVisitReal_) {
         say("going back to the hall after " + std::to_string(stats_.shots) + " shots");
         leavingTable_ = true;
         fingers_.backKey();

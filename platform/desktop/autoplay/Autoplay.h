@@ -34,7 +34,7 @@ struct AutoplayOptions {
     std::function<bool(const std::string& path)> screenshot;
     // The folder the pictures go to (with a trailing slash).
     std::string shotsDir;
-    // Game seconds at the table before going back to the hall for a while.
+    // Seconds at the table (game and real) before going back to the hall for a while.
     double secondsAtTable = 45;
 };
 
@@ -106,6 +106,7 @@ private:
     int lastTableCount_ = -1;
     double tableSince_ = 0;
     double nextHallVisit_ = 0;
+    double nextHallVisitReal_ = 0;
     bool leavingTable_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/shell/FramePacer.h"
@@ -102,8 +103,12 @@ int Shell::run(const ShellCallbacks& callbacks) {
             }
         }
         if (quit) break;
-        if (options_.fast)
+        if (options_.fast) {
+            // Game time does not run ahead of the pictures being decoded: a loading screen takes
+            // the same number of frames however fast they are ticked.
+            engine::TextureCache::getInstance()->waitForPendingDecodes(std::chrono::seconds(10));
             director->tick(static_cast<float>(director->getAnimationInterval()));
+        }
         else
             director->mainLoop();
         ++frames_;

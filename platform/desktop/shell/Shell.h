@@ -1,5 +1,6 @@
 // The `kelp` program's window loop: opens a window (or none with --headless), runs the first
-// scene, then makes one Director frame per interval — waiting for the deadline unless --fast —
+// scene, then makes one Director frame per interval — waiting for the deadline unless --fast, which
+// waits only for the pictures being decoded —
 // while feeding mouse, keys, text and window life into the engine, until the window closes, a
 // signal arrives or the run limit (--frames / --seconds) is reached. At exit it writes the last
 // frame as PNG when --screenshot asked for one.
