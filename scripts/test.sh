@@ -2,7 +2,7 @@
 # Builds and runs every test: the full suite, the sanitizer builds (AddressSanitizer with
 # UndefinedBehaviorSanitizer for engine, net, game and the server; ThreadSanitizer for net) and the fuzzers
 # for a bounded time. Ends with CTest's summary of the full suite, which runs on a virtual display
-# (Xvfb) when there is no display, so that the window tests run too.
+# (Xvfb) when there is none, so that the window tests run too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kelp_install_packages
 
@@ -15,6 +15,32 @@ try() { "$@" || { status=1; echo "!! failed: $*"; }; }
 run_ctest() {
   local dir=$1; shift
   ctest --test-dir "$dir" --output-on-failure -j "$KELP_JOBS" --timeout 300 "$@"
+}
+
+# A virtual display for the suites that open a window, unless there is one already. It goes when
+# the command ends.
+start_virtual_display() {
+  [[ -n "${DISPLAY:-}" ]] && return 0
+  if ! command -v Xvfb > /dev/null; then
+    echo "!! no Xvfb: the window tests will skip"
+    return 0
+  fi
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 1280x720x24 -nolisten tcp 9> "$number_file" > /dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2> /dev/null' EXIT
+  for _ in $(seq 100); do
+    [[ -s "$number_file" ]] && break
+    sleep 0.1
+  done
+  if [[ -s "$number_file" ]]; then
+    export DISPLAY=":$(tr -d '[:space:]' < "$number_file")"
+    echo "virtual display $DISPLAY"
+  else
+    echo "!! Xvfb did not start: the window tests will skip"
+  fi
+  rm -f "$number_file"
 }
 
 step "full build"
@@ -55,32 +81,8 @@ else
   status=1
 fi
 
-# A virtual display for the suites that open a window, unless there is one already. It goes when
-# the command ends.
-start_virtual_display() {
-  [[ -n "${DISPLAY:-}" ]] && return 0
-  if ! command -v Xvfb > /dev/null; then
-    echo "!! no Xvfb: the window tests will skip"
-    return 0
-  fi
-  local number_file
-  number_file=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 1280x720x24 -nolisten tcp 9> "$number_file" > /dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2> /dev/null' EXIT
-  for _ in $(seq 100); do
-    [[ -s "$number_file" ]] && break
-    sleep 0.1
-  done
-  if [[ -s "$number_file" ]]; then
-    export DISPLAY=":$(tr -d '[:space:]' < "$number_file")"
-    echo "virtual display $DISPLAY"
-  else
-    echo "!! Xvfb did not start: the window tests will skip"
-  fi
-  rm -f "$number_file"
-}
-
+# The window tests run in the full suite; the sanitizer builds stay off the display (the GL
+# driver's own allocations would read as leaks).
 step "full suite"
 start_virtual_display
 try run_ctest "$KELP_ROOT/build"

@@ -6,6 +6,7 @@
 #include "engine/ui/Widget.h"
 #include "platform/desktop/shell/Shell.h"
 #include "tests/e2e/front/ProgramRun.h"
+#include "tests/platform/shell/ClickScene.h"
 
 #include <SDL.h>
 
@@ -25,8 +26,10 @@ bool haveDisplay() {
     return display != nullptr && *display != '\0';
 }
 
-#define SKIP_WITHOUT_DISPLAY() \
-    if (!haveDisplay()) GTEST_SKIP() << "no display (the test command starts Xvfb; none could be started here)"
+// A real window: no video driver forced by an earlier test of the process.
+#define SKIP_WITHOUT_DISPLAY()                                                                             \
+    if (!haveDisplay()) GTEST_SKIP() << "no display (the test command starts Xvfb; none could be started here)"; \
+    ::unsetenv("SDL_VIDEODRIVER")
 
 TEST(WindowPlay, KelpPlaysInAWindowAndPicturesItsScreens) {
     SKIP_WITHOUT_DISPLAY();
@@ -58,26 +61,7 @@ TEST(WindowPlay, TheMouseReachesTheSceneThroughARealWindow) {
     ASSERT_TRUE(windowed.open());
     int clicks = 0;
     kelp::shell::ShellCallbacks callbacks;
-    callbacks.start = [&] {
-        engine::Scene* scene = engine::Scene::create();
-        engine::Widget* button = engine::Widget::create();
-        button->setTouchEnabled(true);
-        button->setContentSize({100, 100});
-        button->setPosition(200, 620);  // window pixels (150..250, 50..150) of the 1280 × 720 window
-        button->addClickEventListener([&](engine::Ref*) { ++clicks; });
-        scene->addChild(button);
-        engine::Director::getInstance()->runWithScene(scene);
-        scene->scheduleOnce([](float) {
-            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                SDL_Event e{};
-                e.type = type;
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.x = 200;
-                e.button.y = 100;
-                SDL_PushEvent(&e);
-            }
-        }, 0.0f, "click");
-    };
+    callbacks.start = [&] { platformtest::runClickScene(&clicks); };
     EXPECT_EQ(windowed.run(callbacks), 0);
     EXPECT_EQ(clicks, 1);
     engine::Director::getInstance()->reset();
