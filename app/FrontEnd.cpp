@@ -61,6 +61,11 @@ void replaceRunningScene(engine::Scene* scene) {
         director->replaceScene(scene);
 }
 
+engine::Scene* sceneForMessages() {
+    auto* director = engine::Director::getInstance();
+    return director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
+}
+
 void setToastHandler(std::function<void(const std::string&)> toast) { hooks().toast = std::move(toast); }
 
 void showToast(const std::string& text) {

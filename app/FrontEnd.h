@@ -29,6 +29,9 @@ inline constexpr const char* kHallPlaceholderName = "HallPlaceholder";
 // replace otherwise); a null scene changes nothing.
 void setSceneSwitch(std::function<void(engine::Scene*)> replace);
 void replaceRunningScene(engine::Scene* scene);
+// Where a message shown now belongs: the scene about to replace the running one (a message about
+// the change, such as why a game closed, must not leave with the old screen), else the running one.
+engine::Scene* sceneForMessages();
 
 // The toast of the shared dialogs; without one installed, the text goes to the log.
 void setToastHandler(std::function<void(const std::string&)> toast);

@@ -1,5 +1,7 @@
 #include "tests/view/ViewTestSupport.h"
 
+#include "app/MTData.h"
+#include "app/MTNotification.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/resources/TextureCache.h"
 #include "plaza/ConnectErrorDialog.h"
@@ -44,6 +46,15 @@ TEST_F(FrontEndTest, TheScreensAndTheToastAreTheFrontEndsOwn) {
     EXPECT_NE(dynamic_cast<HallScene*>(kelp::createHallScene()), nullptr);
     kelp::showToast("来自下面的消息");
     EXPECT_EQ(toastText(), "来自下面的消息");
+}
+
+TEST_F(FrontEndTest, WhyAGameClosedIsToldOnTheHallThatReplacesIt) {
+    MTNotification::shared();  // the observer of the scene switches
+    engine::NotificationCenter::getInstance()->postNotification("TO_HALL_NOTIFY", MTData::create(0, 0, 0, "房间已关闭"));
+    ticks(2);
+    auto* hall = dynamic_cast<HallScene*>(director->getRunningScene());
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(toastText(), "房间已关闭") << "the toast came with the hall, not with the screen it replaced";
 }
 
 TEST_F(FrontEndTest, TheBalancersFailureIsOneModalDialogThatOnlyCloses) {
