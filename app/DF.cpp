@@ -49,6 +49,13 @@ const char* DF::GetMobilePhone() {
     return szPhone;
 }
 
+void DF::resetHostIdentity() {
+    machineIdFetched_ = false;
+    phoneFetched_ = false;
+    std::memset(szMachineID, 0, sizeof szMachineID);
+    std::memset(szPhone, 0, sizeof szPhone);
+}
+
 const char* DF::MD5Encrypt(const char* text) {
     static char hex[2 * 16 + 1];
     unsigned char digest[EVP_MAX_MD_SIZE];

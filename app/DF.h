@@ -30,6 +30,8 @@ public:
     // The host's device id and device name, fetched from KelpCore on the first call and kept.
     const char* GetMachineID();
     const char* GetMobilePhone();
+    // Forgets them, so that the next calls fetch them again (a fresh start of the process state).
+    void resetHostIdentity();
 
     // MD5 of the text's bytes as 32 lower-case hex digits, in one static buffer that the next call
     // overwrites (main thread, one caller at a time).

@@ -10,10 +10,8 @@ KelpCore* KelpCore::getInstance() {
 void KelpCore::initPlatform() {
     if (helper_ == nullptr)
         return;
-    auto take = [](std::string& field, std::optional<std::string> answer) {
-        if (answer)
-            field = std::move(*answer);
-    };
+    // A getter the helper lacks leaves its field empty, whatever an earlier helper answered.
+    auto take = [](std::string& field, std::optional<std::string> answer) { field = answer ? std::move(*answer) : ""; };
     take(deviceID, helper_->getDeviceID());
     take(deviceName, helper_->getDeviceName());
     take(packageName, helper_->getPackageName());

@@ -25,7 +25,6 @@ public:
 
     // The host's helper (not owned; null: none, every field stays empty). Set before initPlatform.
     void setDeviceHelper(IKelpDeviceHelper* helper) { helper_ = helper; }
-    IKelpDeviceHelper* deviceHelper() const { return helper_; }
 
     // Asks the helper, in order: device id, device name, package name, version, version code.
     void initPlatform();

@@ -121,14 +121,15 @@ int CSocket::connect(const char* host, int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking until connected, so that a peer that never answers costs the frame loop the
+    // connect time-out, not the kernel's two minutes of retries.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         engine::logError("create socket failed\n");
         onSocketError(kSocketErrorConnect);
         return -1;
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        const int error = socket_error();
+    if (const int error = socket_connect(fd, address, connectTimeOutMs); error != 0) {
         SocketDetector::getInstance()->pop(fd);
         engine::logError("connect error code = %d, ***********", error);
         socket_close(fd);
@@ -251,12 +252,7 @@ void CSocket::recv_thread(void* arg) {
         while (registry.contains(id)) {
             const int n = socket_recv(connection->descriptor, buffer, sizeof buffer);
             if (n < 0) {
-                const int error = socket_error();
-                if (error == EAGAIN) {
-                    socket_sleep(20);
-                    continue;
-                }
-                if (error == EINTR) continue;
+                if (socket_error() == EINTR) continue;
                 break;
             }
             if (n == 0) break;

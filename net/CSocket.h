@@ -15,12 +15,16 @@ struct Connection;
 
 class CSocket {
 public:
+    // How long connect waits for the peer to answer before it reports the failure.
+    static constexpr int kDefaultConnectTimeOutMs = 5000;
+
     CSocket(bool detectEnabled, int timeOutMs);
     ~CSocket();
     CSocket(const CSocket&) = delete;
     CSocket& operator=(const CSocket&) = delete;
 
     // 0 on success (the link event has been delivered), -1 on failure (error 1025 delivered).
+    // Synchronous, but bounded by the connect time-out.
     int connect(const char* host, int port);
     void disconnect();
     bool isAlive() const { return descriptor != -1; }
@@ -53,10 +57,9 @@ public:
 
     int getDescriptor() const { return descriptor; }
     int getSocketID() const { return socketID; }
-    bool isDetectEnabled() const { return detectEnabled; }
     void setDetectEnabled(bool enabled) { detectEnabled = enabled; }
-    int getTimeOut() const { return timeOutMs; }
     void setTimeOut(int ms) { timeOutMs = ms; }
+    void setConnectTimeOut(int ms) { connectTimeOutMs = ms > 0 ? ms : kDefaultConnectTimeOutMs; }
 
 private:
     int descriptor = -1;
@@ -64,6 +67,7 @@ private:
     int socketID = -1;
     bool detectEnabled;
     int timeOutMs;
+    int connectTimeOutMs = kDefaultConnectTimeOutMs;
     bool watched = false;  // pushed to the detector since the last connect
     // Shared with the receive thread; the descriptor is closed when both have let go of it, so its
     // number is never reused while either side may still use it.

@@ -41,10 +41,10 @@ bool CSocketEngine::send(int main, int sub, void* data, int size) {
     const int packetSize = buildPacket(sendBuffer, sizeof sendBuffer, main, sub, data, size);
     if (packetSize < 0) {
         engine::logError("socket engine: payload of %d bytes not sent (main %d, sub %d)", size, main, sub);
-        return true;
+        return false;
     }
-    socket.send(reinterpret_cast<const char*>(sendBuffer), packetSize);
-    return true;
+    // A short write leaves a torn packet on the stream: as good as none for the caller.
+    return socket.send(reinterpret_cast<const char*>(sendBuffer), packetSize) == packetSize;
 }
 
 void CSocketEngine::onSocketLink() {

@@ -17,7 +17,6 @@ public:
     // Whether `interval` milliseconds have passed since init (unsigned 32-bit difference).
     bool isTimeUp() const;
     int getElapsed() const;
-    int getInterval() const { return interval; }
 
 private:
     uint32_t startTime = 0;

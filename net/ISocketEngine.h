@@ -23,7 +23,8 @@ public:
     virtual void setSocketEngineSink(ISocketEngineSink* sink) = 0;
     virtual bool connect(const char* host, int port) = 0;
     virtual bool disconnect() = 0;
-    // Packs, enciphers and sends one packet; false when not connected. size must not exceed 16 376.
+    // Packs, enciphers and sends one packet; false when it was not sent whole: not connected, a
+    // payload above 16 376 bytes, or the socket's send failed.
     virtual bool send(int main, int sub, void* data, int size) = 0;
     virtual bool isAlive() = 0;
     virtual void setTCPValidate(bool send) = 0;

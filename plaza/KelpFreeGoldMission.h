@@ -62,7 +62,6 @@ public:
     void onShareInfo();
     void onShareAwards(const int& index);
 
-    int getRequestKind() const { return requestKind; }
     // The request of the current kind as it is sent: main and sub, payload size (-1: nothing is sent).
     int buildRequest(unsigned char* buffer, int capacity, int* main, int* sub) const;
 

@@ -58,8 +58,6 @@ public:
     void registerAccount(const tagGPRegisterAccount& record);
     void visitorAccount(const tagGPVisitorLogon& record);
 
-    uint8_t getLogonMode() const { return logonMode; }
-
     void onEventTCPSocketLink() override;
     void onEventTCPSocketShut() override;
     void onEventTCPSocketError(int code) override;

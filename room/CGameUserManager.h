@@ -21,7 +21,7 @@ public:
     // Every seated user and watcher goes to the pool; no callbacks.
     bool ResetUserItem();
     bool DeleteUserItem(IClientUserItem* user);
-    // Null (no callback) for a chair id above 99; a watcher (status 4) occupies no seat.
+    // Null (no callback) for a chair id above 99; a watcher (US_LOOKON) occupies no seat.
     IClientUserItem* ActiveUserItem(const tagUserInfo& info, const tagCustomFaceInfo& face,
                                     uint8_t companion, const char* note);
     bool UpdateUserItemScore(IClientUserItem* user, const tagUserScore* score);

@@ -141,7 +141,7 @@ bool CServerItem::IntermitConnect(bool /*notify*/) {
     if (m_ServiceStatus == ServiceStatus_ServiceIng && IClientKernel::get() != nullptr)
         IClientKernel::get()->Intermit(0);
     SetServiceStatus(ServiceStatus_NetworkDown);
-    // Raises the shut callback at once; it sees status 5 and only reports.
+    // Raises the shut callback at once; it sees ServiceStatus_NetworkDown and only reports.
     m_pSocketEngine->disconnect();
     m_wReqTableID = INVALID_TABLE;
     m_wReqChairID = INVALID_CHAIR;
@@ -506,9 +506,10 @@ bool CServerItem::PerformSitDownAction(uint16_t table, uint16_t chair) {
         CGDialog(kPlayingTitle, kPlayingText, 1, {}, {});
         return false;
     }
+    // Only a request that went out is pending: one never sent must not block the next try.
+    if (!SendSitDownPacket(table, chair)) return false;
     m_wReqTableID = table;
     m_wReqChairID = chair;
-    SendSitDownPacket(table, chair);
     return true;
 }
 
@@ -523,8 +524,7 @@ bool CServerItem::PerformStandUpAction(uint16_t table, uint16_t chair) {
     m_wReqTableID = INVALID_TABLE;
     m_wReqChairID = INVALID_CHAIR;
     engine::logInfo("CServerItem::PerformStandUpAction send\n");
-    SendStandUpPacket(table, chair, 0);
-    return true;
+    return SendStandUpPacket(table, chair, 0);
 }
 
 // ---- Heartbeat and the game frame ----

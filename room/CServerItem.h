@@ -74,7 +74,6 @@ public:
     void SetServiceStatus(enServiceStatus status) { m_ServiceStatus = status; }
 
     uint16_t requestedTable() const { return m_wReqTableID; }
-    uint16_t requestedChair() const { return m_wReqChairID; }
     bool isGameReady() const { return m_bGameReady; }
     uint32_t activeUserCount() const { return m_pUserManager->GetActiveUserCount(); }
 

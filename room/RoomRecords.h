@@ -232,7 +232,7 @@ std::vector<unsigned char> writeUserScore(uint32_t userId, const tagUserScore& s
 // 3/102: user id, table, chair, status, scene id.
 struct UserStatusRecord {
     uint32_t userId = 0;
-    tagUserStatus status{INVALID_TABLE, INVALID_CHAIR, 0};
+    tagUserStatus status{INVALID_TABLE, INVALID_CHAIR, US_NULL};
     uint32_t sceneId = 0;
 };
 bool readUserStatus(const void* data, int size, UserStatusRecord& out);

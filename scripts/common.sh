@@ -26,7 +26,9 @@ kelp_build() {
     if [[ $1 == -- ]]; then shift; targets=("$@"); break; fi
     args+=("$1"); shift
   done
-  cmake -S "$KELP_ROOT" -B "$dir" -G Ninja "${args[@]}" > "$dir.configure.log" 2>&1 \
-    || { cat "$dir.configure.log"; return 1; }
+  # The configure output stays with its build folder (shown only when configuring fails).
+  mkdir -p "$dir"
+  cmake -S "$KELP_ROOT" -B "$dir" -G Ninja "${args[@]}" > "$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log"; return 1; }
   cmake --build "$dir" -j "$KELP_JOBS" ${targets:+--target "${targets[@]}"}
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the full suite, the sanitizer builds (AddressSanitizer with
-# UndefinedBehaviorSanitizer for engine, net, game and the server; ThreadSanitizer for net) and the fuzzers
-# for a bounded time. Ends with CTest's summary of the full suite, which runs on a virtual display
-# (Xvfb) when there is none, so that the window tests run too.
+# UndefinedBehaviorSanitizer for engine, net, game and the server; ThreadSanitizer for the threads: net's
+# receive threads and detector, the server's event loop and hash workers, the engine's texture-loading
+# worker), every suite once more shuffled in one process, and the fuzzers for a bounded time. Ends with
+# CTest's summary of the full suite. The suites of the full build run on a virtual display (Xvfb) when
+# there is none, so that the window tests run too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kelp_install_packages
 
@@ -54,10 +56,12 @@ else
   status=1
 fi
 
-step "sanitizer: thread (net)"
+step "sanitizer: thread (net, server, the engine's texture worker)"
 if kelp_build "$KELP_ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=thread \
-    -DKELP_TEST_SUITES=net -DKELP_BUILD_BENCH=OFF -- suite_tests; then
-  try run_ctest "$KELP_ROOT/build-tsan"
+    "-DKELP_TEST_SUITES=net;server;engine" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
+  try run_ctest "$KELP_ROOT/build-tsan" -L 'net|server'
+  # Of the engine only what has a thread: the texture cache's loading worker.
+  try run_ctest "$KELP_ROOT/build-tsan" -R '^engine\.TextureCache'
 else
   status=1
 fi
@@ -81,9 +85,21 @@ else
   status=1
 fi
 
-# The window tests run in the full suite; the sanitizer builds stay off the display (the GL
+# The suites of the full build run on a virtual display; the sanitizer builds stay off it (the GL
 # driver's own allocations would read as leaks).
-step "full suite"
 start_virtual_display
+
+# CTest runs one test per process; in one process, in a random order, no test may lean on another.
+step "suites shuffled in one process"
+for suite in "$KELP_ROOT"/build/tests/*/*_tests; do
+  [[ -x $suite ]] || continue
+  log=$(mktemp)
+  if ! (cd "$(dirname "$suite")" && "./$(basename "$suite")" --gtest_shuffle > "$log" 2>&1); then
+    grep -E "Randomizing|FAILED|Failure" "$log" | head -n 20; status=1; echo "!! failed: $suite (shuffled)"
+  fi
+  rm -f "$log"
+done
+
+step "full suite"
 try run_ctest "$KELP_ROOT/build"
 exit $status

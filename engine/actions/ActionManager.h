@@ -5,6 +5,8 @@
 // takes its first step in the next one, whichever node it runs on.
 #pragma once
 
+#include "engine/scene/NodeRuntime.h"
+
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -14,7 +16,7 @@ namespace engine {
 class Action;
 class Node;
 
-class ActionManager {
+class ActionManager final : public NodeActions {
 public:
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
@@ -23,19 +25,19 @@ public:
 
     // Starts `action` on `target`; a paused target's actions wait for resumeTarget. An action
     // already running elsewhere is refused (logged).
-    void addAction(Action* action, Node* target, bool paused);
-    void removeAction(Action* action);
-    void removeActionByTag(int tag, const Node* target);      // the first with that tag
-    void removeAllActionsByTag(int tag, const Node* target);
-    void removeAllActionsFromTarget(const Node* target);
+    void addAction(Action* action, Node* target, bool paused) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, const Node* target) override;      // the first with that tag
+    void removeAllActionsByTag(int tag, const Node* target) override;
+    void removeAllActionsFromTarget(const Node* target) override;
     void removeAllActions();
 
-    Action* getActionByTag(int tag, const Node* target) const;
-    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    Action* getActionByTag(int tag, const Node* target) const override;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
     std::size_t getNumberOfRunningActions() const;
 
-    void pauseTarget(const Node* target);
-    void resumeTarget(const Node* target);
+    void pauseTarget(const Node* target) override;
+    void resumeTarget(const Node* target) override;
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);

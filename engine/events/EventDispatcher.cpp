@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeRuntime.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -58,7 +58,17 @@ bool EventDispatcher::registerListener(EventListener* listener) {
     return true;
 }
 
-void EventDispatcher::addNow(EventListener* listener) { listeners_.push_back(listener); }
+void EventDispatcher::addNow(EventListener* listener) {
+    listeners_.push_back(listener);
+    listenersChanged();
+}
+
+void EventDispatcher::listenersChanged() {
+    for (DeliveryOrder& order : order_) {
+        order.valid = false;
+        order.listeners.clear();  // it may name a listener that is going
+    }
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) return;
@@ -114,6 +124,7 @@ void EventDispatcher::forgetListener(EventListener* listener) {
     }
     bool found = erase(listeners_) || erase(pendingAdds_);
     if (!found) return;
+    listenersChanged();
     if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(listener)) touch->claimed_.clear();
     if (dispatching_ > 0)
         removedDuringDispatch_.push_back(listener);
@@ -171,6 +182,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || !listener->registered_ || listener->node_ || fixedPriority == 0) return;
     listener->fixedPriority_ = fixedPriority;
+    listenersChanged();
 }
 
 std::size_t EventDispatcher::listenerCount() const { return listeners_.size() + pendingAdds_.size(); }
@@ -189,7 +201,19 @@ bool EventDispatcher::isAvailable(const EventListener* listener) const {
     return node->isRunning() && node->isVisibleInTree();
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) const {
+const std::vector<EventListener*>& EventDispatcher::orderedListeners(EventListener::Type type) {
+    DeliveryOrder& order = order_[static_cast<std::size_t>(type)];
+    const Node* scene = NodeRuntime::current().runningScene();
+    if (!order.valid || order.sceneGraphRevision != Node::sceneGraphRevision() || order.scene != scene) {
+        order.listeners = computeOrder(type);
+        order.sceneGraphRevision = Node::sceneGraphRevision();
+        order.scene = scene;
+        order.valid = true;
+    }
+    return order.listeners;
+}
+
+std::vector<EventListener*> EventDispatcher::computeOrder(EventListener::Type type) const {
     std::vector<EventListener*> fixedBelow, sceneGraph, fixedAbove;
     for (EventListener* l : listeners_) {
         if (l->type_ != type) continue;
@@ -216,7 +240,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
             ++counter;
             for (; i < children.size(); ++i) walk(children[i]);
         };
-        if (Scene* scene = Director::getInstance()->getRunningScene()) walk(scene);
+        if (Scene* scene = NodeRuntime::current().runningScene()) walk(scene);
         auto indexOf = [&](const EventListener* l) {
             auto it = drawIndex.find(l->node_);
             return it == drawIndex.end() ? -1L : it->second;
@@ -307,7 +331,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     ++dispatching_;
-    for (EventListener* base : orderedListeners(EventListener::Type::Keyboard)) {
+    const std::vector<EventListener*> ordered = orderedListeners(EventListener::Type::Keyboard);
+    for (EventListener* base : ordered) {
         if (!isAvailable(base)) continue;
         auto* l = static_cast<EventListenerKeyboard*>(base);
         RefPtr<Node> keepNode(l->getSceneGraphNode());
@@ -321,7 +346,8 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
 
 void EventDispatcher::dispatchCustom(EventCustom* event) {
     ++dispatching_;
-    for (EventListener* base : orderedListeners(EventListener::Type::Custom)) {
+    const std::vector<EventListener*> ordered = orderedListeners(EventListener::Type::Custom);
+    for (EventListener* base : ordered) {
         auto* l = static_cast<EventListenerCustom*>(base);
         if (l->name_ != event->getEventName() || !isAvailable(l)) continue;
         RefPtr<Node> keepNode(l->getSceneGraphNode());
@@ -335,7 +361,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 // ---------------------------------------------------------------- host touches
 
 void EventDispatcher::handleTouch(EventTouch::Phase phase, int id, const Vec2& location) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     RefPtr<Touch> touch;
     auto it = activeTouches_.find(id);
     if (phase == EventTouch::Phase::Began) {
@@ -357,22 +383,22 @@ void EventDispatcher::handleTouch(EventTouch::Phase phase, int id, const Vec2& l
 }
 
 void EventDispatcher::handleTouchBegan(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Began, id, {viewPoint.x, height - viewPoint.y});
 }
 
 void EventDispatcher::handleTouchMoved(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Moved, id, {viewPoint.x, height - viewPoint.y});
 }
 
 void EventDispatcher::handleTouchEnded(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Ended, id, {viewPoint.x, height - viewPoint.y});
 }
 
 void EventDispatcher::handleTouchCancelled(int id, const Vec2& viewPoint) {
-    const float height = Director::getInstance()->getWinSize().height;
+    const float height = NodeRuntime::current().designSize().height;
     handleTouch(EventTouch::Phase::Cancelled, id, {viewPoint.x, height - viewPoint.y});
 }
 

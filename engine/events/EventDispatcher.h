@@ -9,7 +9,9 @@
 #include "engine/base/Geometry.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
+#include "engine/scene/NodeRuntime.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,7 +22,7 @@ namespace engine {
 
 class Node;
 
-class EventDispatcher {
+class EventDispatcher final : public NodeListeners {
 public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
@@ -36,12 +38,12 @@ public:
     EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
 
     void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeEventListenersForTarget(Node* node, bool recursive = false) override;
     void removeCustomEventListeners(const std::string& name);
     void removeEventListenersForType(EventListener::Type type);
     void removeAllEventListeners();
-    void pauseEventListenersForTarget(Node* node, bool recursive = false);
-    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void pauseEventListenersForTarget(Node* node, bool recursive = false) override;
+    void resumeEventListenersForTarget(Node* node, bool recursive = false) override;
     void setPriority(EventListener* listener, int fixedPriority);
 
     // While disabled (during a scene transition) nothing is delivered.
@@ -65,10 +67,22 @@ public:
 
 private:
 
+    // The listeners of one type in delivery order, as of the last change of the screen or the
+    // listeners; walking the scene for it is the cost that grows with the scene.
+    struct DeliveryOrder {
+        bool valid = false;
+        uint64_t sceneGraphRevision = 0;
+        const Node* scene = nullptr;
+        std::vector<EventListener*> listeners;
+    };
+    static constexpr std::size_t kListenerTypes = 3;
+
     bool registerListener(EventListener* listener);
     void addNow(EventListener* listener);
     void forgetListener(EventListener* listener);
-    std::vector<EventListener*> orderedListeners(EventListener::Type type) const;
+    void listenersChanged();
+    const std::vector<EventListener*>& orderedListeners(EventListener::Type type);
+    std::vector<EventListener*> computeOrder(EventListener::Type type) const;
     bool isAvailable(const EventListener* listener) const;
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
@@ -85,6 +99,7 @@ private:
     bool enabled_ = true;
     unsigned long long nextOrder_ = 1;
     std::map<int, Touch*> activeTouches_;  // retained
+    DeliveryOrder order_[kListenerTypes];
 };
 
 }  // namespace engine

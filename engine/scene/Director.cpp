@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Before main: every node of the process reaches the Director from its first call on.
+const bool runtimeInstalled = NodeRuntime::install([]() -> NodeRuntime& { return *Director::getInstance(); });
+}  // namespace
+
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach it.
     static Director* director = new Director();

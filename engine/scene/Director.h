@@ -2,11 +2,13 @@
 // manager and the event dispatcher, replaces scenes (at once or through a transition), and runs one
 // frame per tick(dt): timers and actions, the pending scene change, the visit of the scene, and the
 // drain of the autorelease pool. The design area is 1280 × 720, stretched exactly onto the window.
+// It sits above the scene graph, the actions and the events: nodes reach it as their NodeRuntime.
 #pragma once
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Geometry.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/scene/NodeRuntime.h"
 #include "engine/scene/Scheduler.h"
 
 #include <cstdint>
@@ -18,7 +20,7 @@ class Scene;
 
 enum class ResolutionPolicy { ExactFit };
 
-class Director {
+class Director final : public NodeRuntime {
 public:
     static constexpr double kDefaultAnimationInterval = 0.025;
     static constexpr float kDesignWidth = 1280;
@@ -63,6 +65,13 @@ public:
     float getDeltaTime() const { return deltaTime_; }
     // Called with each frame's scene in drawing order (the renderer); null for none.
     void setSceneVisitor(NodeVisitor* visitor) { visitor_ = visitor; }
+
+    // ---- What nodes reach (NodeRuntime) ----
+    Scheduler& nodeScheduler() override { return scheduler_; }
+    NodeActions& nodeActions() override { return actionManager_; }
+    NodeListeners& nodeListeners() override { return eventDispatcher_; }
+    Scene* runningScene() const override { return runningScene_; }
+    Size designSize() const override { return designSize_; }
 
     // ---- Resolution ----
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);

@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/scene/Director.h"
+#include "engine/scene/NodeRuntime.h"
 
 namespace engine {
 
@@ -10,14 +10,14 @@ bool Layer::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(NodeRuntime::current().designSize());
     return true;
 }
 
 LayerColor* LayerColor::create() { return createAutoreleased<LayerColor>(); }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = NodeRuntime::current().designSize();
     return create(color, win.width, win.height);
 }
 
@@ -32,7 +32,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 }
 
 bool LayerColor::init() {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = NodeRuntime::current().designSize();
     return initWithColor(Color4B(0, 0, 0, 0), win.width, win.height);
 }
 

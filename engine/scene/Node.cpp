@@ -1,11 +1,8 @@
 #include "engine/scene/Node.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
+#include "engine/events/Touch.h"  // a plain value of the event layer: the touch's location
+#include "engine/scene/NodeRuntime.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -21,9 +18,9 @@ namespace engine {
 namespace {
 uint64_t nextOrderOfArrival = 1;
 
-Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
-ActionManager& actionManager() { return *Director::getInstance()->getActionManager(); }
-EventDispatcher& eventDispatcher() { return *Director::getInstance()->getEventDispatcher(); }
+Scheduler& scheduler() { return NodeRuntime::current().nodeScheduler(); }
+NodeActions& actionManager() { return NodeRuntime::current().nodeActions(); }
+NodeListeners& eventDispatcher() { return NodeRuntime::current().nodeListeners(); }
 
 // A retained copy of the children, so that a callback may add or remove siblings while we walk.
 class ChildrenSnapshot {
@@ -54,10 +51,10 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     // Our timers, actions and listeners must not outlive us; children lose their parent.
-    Director* director = Director::getInstance();
-    director->getScheduler()->unscheduleAllForTarget(this);
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    NodeRuntime& runtime = NodeRuntime::current();
+    runtime.nodeScheduler().unscheduleAllForTarget(this);
+    runtime.nodeActions().removeAllActionsFromTarget(this);
+    runtime.nodeListeners().removeEventListenersForTarget(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -75,23 +72,31 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
-    if (child->parent_ || child == this) {
-        logError("addChild: node %p already has a parent", static_cast<void*>(child));
-        return;
-    }
+    if (!canAdopt(child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
-    if (child->parent_ || child == this) {
-        logError("addChild: node %p already has a parent", static_cast<void*>(child));
-        return;
-    }
+    if (!canAdopt(child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
+}
+
+bool Node::canAdopt(const Node* child) const {
+    if (!child) return false;
+    if (child == this || child->isAncestorOf(this)) {
+        // Taking it would close a loop in the tree, and every walk up or down would go round it.
+        logError("addChild: node %p not added to %p: it is that node or one of its ancestors",
+                 static_cast<const void*>(child), static_cast<const void*>(this));
+        return false;
+    }
+    if (child->parent_) {
+        logError("addChild: node %p not added to %p: it already has a parent (%p)", static_cast<const void*>(child),
+                 static_cast<const void*>(this), static_cast<const void*>(child->parent_));
+        return false;
+    }
+    return true;
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
@@ -202,6 +207,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
     childrenOrderDirty_ = true;
+    if (running_) ++sceneGraphRevision_;
 }
 
 void Node::setLocalZOrder(int localZOrder) {
@@ -331,6 +337,7 @@ Color3B Node::getDisplayedColor() const {
 void Node::onEnter() {
     transitionFinished_ = false;
     running_ = true;
+    ++sceneGraphRevision_;
     ChildrenSnapshot snapshot(getChildren());
     for (const auto& child : snapshot)
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -353,6 +360,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running_ = false;
+    ++sceneGraphRevision_;
     ChildrenSnapshot snapshot(getChildren());
     for (const auto& child : snapshot)
         if (child->parent_ == this && child->running_) child->onExit();

@@ -42,7 +42,8 @@ public:
     ~Node() override;
 
     // ---- Tree ----
-    // A child that already has a parent is refused (logged).
+    // A child that already has a parent, or that is this node or one of its ancestors, is refused
+    // (one log line).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -59,6 +60,10 @@ public:
     Node* getParent() const { return parent_; }
     Scene* getScene() const;  // the scene at the root of this node's tree, if any
     bool isAncestorOf(const Node* node) const;
+    // Counts the changes to what is on the screen and in which order: a node entering or leaving,
+    // a child of a running node reordered. What orders by the scene graph (the event dispatcher)
+    // caches its order until this moves.
+    static uint64_t sceneGraphRevision() { return sceneGraphRevision_; }
 
     void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);
@@ -239,6 +244,9 @@ protected:
     }
 
 private:
+    static inline uint64_t sceneGraphRevision_ = 0;
+
+    bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void describeInto(std::string& out, int depth) const;

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/scene/Director.h"
+#include "engine/scene/NodeRuntime.h"
 
 namespace engine {
 
@@ -10,7 +10,7 @@ bool Scene::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(NodeRuntime::current().designSize());
     return true;
 }
 

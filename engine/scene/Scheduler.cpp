@@ -11,25 +11,25 @@ Scheduler::~Scheduler() = default;
 Scheduler::TargetEntry* Scheduler::acquireEntry(const void* target, bool paused) {
     auto [it, inserted] = targets_.try_emplace(target);
     if (inserted) it->second.paused = paused;
-    ++it->second.users;
     return &it->second;
 }
 
-void Scheduler::releaseEntry(const void* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end() && --it->second.users <= 0) targets_.erase(it);
+void Scheduler::forgetIfUnused(TargetEntry* entry, const void* target) {
+    if (entry->timers.empty() && !entry->update) targets_.erase(target);
 }
 
 Scheduler::Timer* Scheduler::findTimer(const void* target, const std::string& key) const {
-    for (const auto& timer : timers_)
-        if (!timer->removed && timer->target == target && timer->key == key) return timer.get();
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return nullptr;
+    for (Timer* timer : it->second.timers)
+        if (timer->key == key) return timer;
     return nullptr;
 }
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
     if (!callback) return;
-    if (Timer* old = findTimer(target, key)) removeTimer(old);  // compacted later: it may be running
+    if (Timer* old = findTimer(target, key)) removeTimer(old);  // its slot goes later: it may be running
     auto timer = std::make_unique<Timer>();
     timer->target = target;
     timer->entry = acquireEntry(target, paused);
@@ -39,16 +39,23 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     timer->delay = intendedSeconds(delay);
     timer->repeat = repeat;
     timer->useDelay = timer->delay > 0;
+    timer->entry->timers.push_back(timer.get());
     timers_.push_back(std::move(timer));
+    compact();
 }
 
 void Scheduler::removeTimer(Timer* timer) {
     timer->removed = true;
-    releaseEntry(timer->target);
+    std::erase(timer->entry->timers, timer);
+    forgetIfUnused(timer->entry, timer->target);
     timer->entry = nullptr;
-    // While timers run, a removed one (perhaps the one calling us) stays in place until the end;
-    // the public entry points compact when nothing is running.
-    needsCompaction_ = true;
+    ++deadTimers_;
+    // A timer removed while timers run (perhaps the one calling us) keeps its callback until the
+    // frame ends; otherwise the callback goes with the next compaction.
+    if (updating_)
+        removedWhileUpdating_ = true;
+    else
+        deadCallbacks_.push_back(std::move(timer->callback));
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
@@ -74,6 +81,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     entry->entry = acquireEntry(target, paused);
     entry->priority = priority;
     entry->callback = std::move(callback);
+    entry->entry->update = entry.get();
     if (updating_)
         pendingUpdates_.push_back(std::move(entry));
     else
@@ -82,32 +90,36 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
 
 void Scheduler::removeUpdate(UpdateEntry* update) {
     update->removed = true;
-    releaseEntry(update->target);
+    update->entry->update = nullptr;
+    forgetIfUnused(update->entry, update->target);
     update->entry = nullptr;
-    needsCompaction_ = true;
+    ++deadUpdates_;
+    if (updating_)
+        removedWhileUpdating_ = true;
+    else
+        deadCallbacks_.push_back(std::move(update->callback));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (auto& u : *list)
-            if (!u->removed && u->target == target) {
-                removeUpdate(u.get());
-                compact();
-                return;
-            }
+    auto it = targets_.find(target);
+    if (it == targets_.end() || !it->second.update) return;
+    removeUpdate(it->second.update);
+    compact();
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    for (const auto* list : {&updates_, &pendingUpdates_})
-        for (const auto& u : *list)
-            if (!u->removed && u->target == target) return true;
-    return false;
+    auto it = targets_.find(target);
+    return it != targets_.end() && it->second.update;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (auto& timer : timers_)
-        if (!timer->removed && timer->target == target) removeTimer(timer.get());
-    unscheduleUpdate(target);
+    // Every node's destructor comes here: a target without timers costs one lookup.
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    const std::vector<Timer*> timers = it->second.timers;
+    UpdateEntry* update = it->second.update;
+    for (Timer* timer : timers) removeTimer(timer);  // the last removal forgets the target
+    if (update) removeUpdate(update);
     compact();
 }
 
@@ -117,7 +129,7 @@ void Scheduler::unscheduleAll() {
     for (auto* list : {&updates_, &pendingUpdates_})
         for (auto& u : *list)
             if (!u->removed) removeUpdate(u.get());
-    compact();
+    compact(true);
     std::lock_guard<std::mutex> lock(mainThreadMutex_);
     mainThreadQueue_.clear();
 }
@@ -170,8 +182,9 @@ void Scheduler::runTimer(Timer& t, double dt) {
         }
         return;
     }
-    // Several firings in one frame when the frame is longer than the interval.
-    while (!t.removed && reachedTime(t.elapsed, t.interval)) {
+    // Several firings in one frame when the frame is longer than the interval; a callback that
+    // pauses the target holds the rest back (the time stays owed until the target resumes).
+    while (!t.removed && !t.entry->paused && reachedTime(t.elapsed, t.interval)) {
         t.elapsed -= t.interval;
         fire(t.interval);
     }
@@ -201,32 +214,46 @@ void Scheduler::update(float dtFloat) {
         runTimer(t, dt);
     }
     updating_ = false;
-    for (auto& entry : pendingUpdates_)
-        if (!entry->removed) insertUpdate(std::move(entry));
+    // Removed ones too: their callbacks go with the sweep below.
+    for (auto& entry : pendingUpdates_) insertUpdate(std::move(entry));
     pendingUpdates_.clear();
     compact();
 }
 
-void Scheduler::compact() {
-    if (updating_ || !needsCompaction_) return;
-    needsCompaction_ = false;
-    // Erasing destroys callbacks, which may release objects that unschedule more: move them out first.
-    std::vector<std::unique_ptr<Timer>> deadTimers;
-    std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
-    auto split = [](auto& list, auto& dead) {
-        auto keep = std::stable_partition(list.begin(), list.end(), [](const auto& e) { return !e->removed; });
-        if (keep == list.end()) return;
-        dead.insert(dead.end(), std::make_move_iterator(keep), std::make_move_iterator(list.end()));
-        list.erase(keep, list.end());
+void Scheduler::compact(bool sweepAll) {
+    if (updating_) return;
+    // Destroying callbacks may release objects that unschedule more (and come back here): every
+    // list is settled before the first one is destroyed, at the end of this function.
+    std::vector<Callback> dead;
+    dead.swap(deadCallbacks_);
+    auto sweep = [&dead](auto& list) {
+        auto out = list.begin();
+        for (auto& e : list) {
+            if (!e->removed) {
+                if (&*out != &e) *out = std::move(e);
+                ++out;
+                continue;
+            }
+            if (e->callback) dead.push_back(std::move(e->callback));
+            e.reset();
+        }
+        list.erase(out, list.end());
     };
-    split(timers_, deadTimers);
-    split(updates_, deadUpdates);
-    split(pendingUpdates_, deadUpdates);
+    sweepAll = sweepAll || removedWhileUpdating_;
+    removedWhileUpdating_ = false;
+    // Dead slots are swept once they are as many as the live ones, so that removing one timer
+    // after another costs each a constant share, not a pass over every timer.
+    if (deadTimers_ > 0 && (sweepAll || deadTimers_ * 2 >= timers_.size())) {
+        sweep(timers_);
+        deadTimers_ = 0;
+    }
+    if (deadUpdates_ > 0 && (sweepAll || deadUpdates_ * 2 >= updates_.size() + pendingUpdates_.size())) {
+        sweep(updates_);
+        sweep(pendingUpdates_);
+        deadUpdates_ = 0;
+    }
 }
 
-std::size_t Scheduler::timerCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; }));
-}
+std::size_t Scheduler::timerCount() const { return timers_.size() - deadTimers_; }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // The scheduler: per-frame updates ordered by priority and interval timers keyed by (target, key),
 // with repeat counts and a first delay. Timers keep the time left over after each firing, so an
 // interval stays exact over many frames. Targets are paused and resumed as a whole (a node pauses
-// its timers when it leaves the screen).
+// its timers when it leaves the screen). Timers are indexed by target: finding one, or unscheduling
+// a target (every node does on its way out), costs what that target has, not what all have.
 #pragma once
 
 #include <climits>
@@ -66,9 +67,14 @@ public:
     std::size_t timerCount() const;
 
 private:
+    struct Timer;
+    struct UpdateEntry;
+    // What a target has scheduled: its live timers (in the order scheduled) and its live update.
+    // A target without either is forgotten, its pause state with it.
     struct TargetEntry {
         bool paused = false;
-        int users = 0;  // live timers and update of this target
+        std::vector<Timer*> timers;
+        UpdateEntry* update = nullptr;
     };
     struct Timer {
         const void* target;
@@ -92,20 +98,26 @@ private:
     };
 
     TargetEntry* acquireEntry(const void* target, bool paused);
-    void releaseEntry(const void* target);
+    void forgetIfUnused(TargetEntry* entry, const void* target);
     Timer* findTimer(const void* target, const std::string& key) const;
     void removeTimer(Timer* timer);
     void removeUpdate(UpdateEntry* update);
     void runTimer(Timer& timer, double dt);
     void insertUpdate(std::unique_ptr<UpdateEntry> entry);
-    void compact();
+    // Destroys the callbacks of removed timers and updates (they may hold the last reference to
+    // objects that unschedule more), and drops the dead slots once they are many.
+    void compact(bool sweepAll = false);
 
+    // Node-based: a TargetEntry stays where it is while others come and go.
     std::unordered_map<const void*, TargetEntry> targets_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
     std::vector<std::unique_ptr<UpdateEntry>> pendingUpdates_;  // added while updating
+    std::vector<Callback> deadCallbacks_;  // of removed timers and updates, destroyed by compact()
+    std::size_t deadTimers_ = 0;           // removed timers still holding a slot in timers_
+    std::size_t deadUpdates_ = 0;          // the same for updates_ and pendingUpdates_
     bool updating_ = false;
-    bool needsCompaction_ = false;
+    bool removedWhileUpdating_ = false;  // callbacks wait in their slots until the frame ends
 
     std::mutex mainThreadMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;

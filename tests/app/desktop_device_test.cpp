@@ -11,7 +11,7 @@ namespace {
 using kelp::DesktopDeviceHelper;
 
 TEST(DesktopDevice, TheMachineIdIsNeverReportedAsItIs) {
-    app_test::TempDir dir;
+    testsupport::TempDir dir;
     const std::string machineId = "0123456789abcdef0123456789abcdef";
     DesktopDeviceHelper helper(dir.write("machine-id", machineId + "\n"), dir.path());
     const std::string id = helper.getDeviceID().value();
@@ -22,11 +22,11 @@ TEST(DesktopDevice, TheMachineIdIsNeverReportedAsItIs) {
 }
 
 TEST(DesktopDevice, WithoutAMachineIdARandomIdIsKeptInTheDataDirectory) {
-    app_test::TempDir dir;
+    testsupport::TempDir dir;
     const std::string first = DesktopDeviceHelper(dir.path() + "absent", dir.path()).getDeviceID().value();
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(DesktopDeviceHelper(dir.path() + "absent", dir.path()).getDeviceID().value(), first);
-    app_test::TempDir other;
+    testsupport::TempDir other;
     EXPECT_NE(DesktopDeviceHelper(other.path() + "absent", other.path()).getDeviceID().value(), first);
 }
 

@@ -52,6 +52,7 @@ public:
 };
 
 TEST(DeviceProfile, HostIdentityIsFetchedOnceAndBounded) {
+    DF::shared()->resetHostIdentity();  // whatever ran before in this process fetched it already
     FakeDeviceHelper helper;
     KelpCore* core = KelpCore::getInstance();
     core->setDeviceHelper(&helper);

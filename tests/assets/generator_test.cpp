@@ -1,13 +1,13 @@
 #include "tools/assetgen/Generator.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/files/PropertyList.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +35,6 @@ const char* kMusicTable =
 class GeneratorRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("kelp-assetgen-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         write(root_ / "art/a.art",
               "sheet ui/t/buttons resource\n"
               "frame ok.png button 80x32 color=green text=确定\n"
@@ -58,8 +55,6 @@ protected:
         options_.outDir = (root_ / "out").string();
         options_.threads = 2;
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     GeneratorReport run(std::string* error = nullptr) {
         GeneratorReport report;
         std::string e;
@@ -69,7 +64,8 @@ protected:
         return report;
     }
 
-    fs::path root_;
+    testsupport::TempDir temp_{"kelp-assetgen"};
+    const fs::path root_ = temp_.root();
     GeneratorOptions options_;
 };
 

@@ -27,7 +27,7 @@ protected:
 }  // namespace
 
 TEST_F(DetectorTest, SilenceOfTheTimeOutIsReportedExactlyOnce) {
-    Peer peer;
+    LoopbackPeer peer;
     RecordingSink sink;
     CSocketEngine engine;
     engine.setSocketEngineSink(&sink);
@@ -37,22 +37,22 @@ TEST_F(DetectorTest, SilenceOfTheTimeOutIsReportedExactlyOnce) {
     engine.setDetectable(true);
     engine.setTimeOut(4000);
     engine.onBeginHeartBeat();
-    EXPECT_EQ(conn.readPacket().main, 400) << "watching starts with a heartbeat";
+    EXPECT_EQ(conn.receive().main, 400) << "watching starts with a heartbeat";
 
     clock.advanceMillis(3999);
     settle();
     EXPECT_TRUE(sink.errors.empty());
 
     // A heartbeat 3999 ms after the last sign of life starts the count again.
-    conn.send(packet(400, 1));
-    ASSERT_TRUE(pumpUntil([&] { return !conn.nothingPending(); }));
-    EXPECT_EQ(conn.readPacket().main, 400);
+    ASSERT_TRUE(conn.sendBytes(packet(400, 1)));
+    ASSERT_TRUE(pumpUntil([&] { return conn.hasPending(); }));
+    EXPECT_EQ(conn.receive().main, 400);
     clock.advanceMillis(3999);
     settle();
     EXPECT_TRUE(sink.errors.empty());
 
     // As does a game record (main 200).
-    conn.send(packet(200, 100));
+    ASSERT_TRUE(conn.sendBytes(packet(200, 100)));
     ASSERT_TRUE(pumpUntil([&] { return !sink.packets.empty(); }));
     clock.advanceMillis(3999);
     settle();
@@ -71,7 +71,7 @@ TEST_F(DetectorTest, SilenceOfTheTimeOutIsReportedExactlyOnce) {
 
 TEST_F(DetectorTest, WatchingAgainKeepsOneEntryThatSignsOfLifeRefresh) {
     // The room session starts the heartbeat more than once on one connection (table list, game set-up).
-    Peer peer;
+    LoopbackPeer peer;
     RecordingSink sink;
     CSocketEngine engine;
     engine.setSocketEngineSink(&sink);
@@ -81,14 +81,14 @@ TEST_F(DetectorTest, WatchingAgainKeepsOneEntryThatSignsOfLifeRefresh) {
     engine.setTimeOut(4000);
     engine.onBeginHeartBeat();
     engine.onBeginHeartBeat();
-    EXPECT_EQ(conn.readPacket().main, 400);
-    EXPECT_EQ(conn.readPacket().main, 400);
+    EXPECT_EQ(conn.receive().main, 400);
+    EXPECT_EQ(conn.receive().main, 400);
     EXPECT_EQ(SocketDetector::getInstance()->watchedCount(), 1u);
 
     clock.advanceMillis(3000);
-    conn.send(packet(400, 1));
-    ASSERT_TRUE(pumpUntil([&] { return !conn.nothingPending(); }));
-    EXPECT_EQ(conn.readPacket().main, 400);
+    ASSERT_TRUE(conn.sendBytes(packet(400, 1)));
+    ASSERT_TRUE(pumpUntil([&] { return conn.hasPending(); }));
+    EXPECT_EQ(conn.receive().main, 400);
     clock.advanceMillis(3000);
     settle();
     EXPECT_TRUE(sink.errors.empty()) << "a live connection must not time out";
@@ -99,7 +99,7 @@ TEST_F(DetectorTest, WatchingAgainKeepsOneEntryThatSignsOfLifeRefresh) {
 }
 
 TEST_F(DetectorTest, DisconnectStopsWatching) {
-    Peer peer;
+    LoopbackPeer peer;
     RecordingSink sink;
     {
         CSocketEngine engine;

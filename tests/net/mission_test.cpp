@@ -46,21 +46,21 @@ class MissionTest : public LoopbackTest {};
 }  // namespace
 
 TEST_F(MissionTest, StartOnAConnectedMissionResendsWithoutReconnecting) {
-    Peer peer;
+    LoopbackPeer peer;
     EchoMission mission("127.0.0.1", peer.port());
     mission.start();
     PeerConnection conn = peer.accept();
     ASSERT_TRUE(conn.valid());
-    auto first = conn.readPacket();
+    auto first = conn.receive();
     EXPECT_EQ(first.main, 3);
     EXPECT_EQ(first.sub, 4);
     EXPECT_EQ(first.payload, (Bytes{1, 0, 0, 0}));
 
     mission.start();
-    EXPECT_EQ(conn.readPacket().payload, (Bytes{2, 0, 0, 0}));
+    EXPECT_EQ(conn.receive().payload, (Bytes{2, 0, 0, 0}));
     EXPECT_FALSE(peer.hasPendingConnection()) << "no second connection";
 
-    conn.send(packet(3, 104, 8));
+    ASSERT_TRUE(conn.sendBytes(packet(3, 104, 8)));
     ASSERT_TRUE(pumpUntil([&] { return !mission.answers.empty(); }));
     EXPECT_EQ(mission.answers, std::vector<int>{104});
 
@@ -71,11 +71,11 @@ TEST_F(MissionTest, StartOnAConnectedMissionResendsWithoutReconnecting) {
     mission.start();
     PeerConnection again = peer.accept();
     EXPECT_TRUE(again.valid());
-    EXPECT_EQ(again.readPacket().sub, 4);
+    EXPECT_EQ(again.receive().sub, 4);
 }
 
 TEST_F(MissionTest, DefaultMissionUsesTheLogonServerRecord) {
-    Peer peer;
+    LoopbackPeer peer;
     IPConfig* config = IPConfig::getInstance();
     const std::string savedHost = config->logonServerHost();
     const int savedPort = config->logonServerPort;
@@ -87,13 +87,13 @@ TEST_F(MissionTest, DefaultMissionUsesTheLogonServerRecord) {
     EXPECT_EQ(mission.getUrl(), "127.0.0.1");
     mission.start();
     PeerConnection conn = peer.accept();
-    EXPECT_EQ(conn.readPacket().sub, 4);
+    EXPECT_EQ(conn.receive().sub, 4);
 }
 
 TEST_F(MissionTest, UnreachableServerReportsAConnectionFailure) {
     int closedPort;
     {
-        Peer gone;
+        LoopbackPeer gone;
         closedPort = gone.port();
     }
     EchoMission mission("127.0.0.1", closedPort);

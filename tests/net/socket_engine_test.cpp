@@ -1,7 +1,13 @@
 // The socket engine over real loopback connections: reassembly across chunks, heartbeats, refused
 // packets and bad sizes, reconnects, connection failures, the largest packet, and peer closes.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/MTNotification.h"
@@ -14,7 +20,7 @@ using namespace nettest;
 namespace {
 
 struct Connected {
-    Peer peer;
+    LoopbackPeer peer;
     RecordingSink sink;
     std::unique_ptr<CSocketEngine> engine = std::make_unique<CSocketEngine>();
     PeerConnection conn;
@@ -39,7 +45,7 @@ class SocketEngineTest : public LoopbackTest {};
 TEST_F(SocketEngineTest, TwoPacketsInOneChunkArriveInOrderInOnePump) {
     Connected c;
     EXPECT_EQ(c.sink.events, std::vector<std::string>{"link"});
-    c.conn.send(concat({packet(3, 104, 8, 1), packet(1, 100, 20, 2)}));
+    ASSERT_TRUE(c.conn.sendBytes(concat({packet(3, 104, 8, 1), packet(1, 100, 20, 2)})));
     ASSERT_TRUE(waitQueued());
     // The game's pump drains the socket queue before anything else.
     MTNotification::shared()->post(0);
@@ -56,13 +62,13 @@ TEST_F(SocketEngineTest, PacketAcrossThreeChunksIsDeliveredOnceWhenComplete) {
     const size_t cuts[] = {3, 60};
     size_t at = 0;
     for (size_t cut : cuts) {
-        c.conn.send(Bytes(p.begin() + static_cast<long>(at), p.begin() + static_cast<long>(cut)));
+        ASSERT_TRUE(c.conn.sendBytes(Bytes(p.begin() + static_cast<long>(at), p.begin() + static_cast<long>(cut))));
         at = cut;
         ASSERT_TRUE(waitQueued());
         CSocket::post();
         EXPECT_TRUE(c.sink.packets.empty());
     }
-    c.conn.send(Bytes(p.begin() + static_cast<long>(at), p.end()));
+    ASSERT_TRUE(c.conn.sendBytes(Bytes(p.begin() + static_cast<long>(at), p.end())));
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
     ASSERT_EQ(c.sink.packets.size(), 1u);
     EXPECT_EQ(c.sink.packets[0].payload[99], static_cast<unsigned char>(9 + 99));
@@ -70,9 +76,9 @@ TEST_F(SocketEngineTest, PacketAcrossThreeChunksIsDeliveredOnceWhenComplete) {
 
 TEST_F(SocketEngineTest, HeartbeatIsAnsweredAtOnceAndNeverReachesTheOwner) {
     Connected c;
-    c.conn.send(concat({packet(400, 1), packet(1, 5)}));
+    ASSERT_TRUE(c.conn.sendBytes(concat({packet(400, 1), packet(1, 5)})));
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
-    auto answer = c.conn.readPacket();
+    auto answer = c.conn.receive();
     EXPECT_EQ(answer.main, 400);
     EXPECT_EQ(answer.sub, 1);
     EXPECT_TRUE(answer.payload.empty());
@@ -83,7 +89,7 @@ TEST_F(SocketEngineTest, HeartbeatIsAnsweredAtOnceAndNeverReachesTheOwner) {
 TEST_F(SocketEngineTest, RefusedPacketClosesBeforeTheRestOfItsChunk) {
     Connected c;
     c.sink.refuse.insert({1, 2});
-    c.conn.send(concat({packet(1, 1), packet(1, 2), packet(1, 3)}));
+    ASSERT_TRUE(c.conn.sendBytes(concat({packet(1, 1), packet(1, 2), packet(1, 3)})));
     ASSERT_TRUE(pumpUntil([&] { return c.sink.count("shut") > 0; }));
     EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "read 1/1", "read 1/2", "shut"}));
     EXPECT_FALSE(c.engine->isAlive());
@@ -94,7 +100,7 @@ TEST_F(SocketEngineTest, SizeFieldOutsideTheLimitsClosesTheConnection) {
     for (unsigned bad : {0u, 7u, 16385u}) {
         SCOPED_TRACE(bad);
         Connected c;
-        c.conn.send(concat({packet(1, 1), headerWithSize(bad), Bytes(32, 0)}));
+        ASSERT_TRUE(c.conn.sendBytes(concat({packet(1, 1), headerWithSize(bad), Bytes(32, 0)})));
         ASSERT_TRUE(pumpUntil([&] { return c.sink.count("shut") > 0; }));
         EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "read 1/1", "shut"}));
         EXPECT_TRUE(c.conn.closedByClient());
@@ -106,25 +112,34 @@ TEST_F(SocketEngineTest, LargestPayloadFillsTheMaximumPacketBothWays) {
     Bytes payload(kelp::net::kMaxPayloadSize);
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<unsigned char>(i * 7);
     EXPECT_TRUE(c.engine->send(200, 9, payload.data(), static_cast<int>(payload.size())));
-    auto got = c.conn.readPacket();
+    auto got = c.conn.receive();
     EXPECT_EQ(got.main, 200);
     EXPECT_EQ(got.payload, payload);
 
-    // Nothing larger is built: the next packet on the wire is the one after it.
+    // Nothing larger is built (and the caller hears so): the next packet on the wire is the one after it.
     Bytes tooBig(kelp::net::kMaxPayloadSize + 1);
-    EXPECT_TRUE(c.engine->send(200, 10, tooBig.data(), static_cast<int>(tooBig.size())));
+    EXPECT_FALSE(c.engine->send(200, 10, tooBig.data(), static_cast<int>(tooBig.size())));
     EXPECT_TRUE(c.engine->send(1, 1, nullptr, 0));
-    EXPECT_EQ(c.conn.readPacket().sub, 1);
+    EXPECT_EQ(c.conn.receive().sub, 1);
 
-    c.conn.send(packet(200, 11, kelp::net::kMaxPayloadSize, 3));
+    ASSERT_TRUE(c.conn.sendBytes(packet(200, 11, kelp::net::kMaxPayloadSize, 3)));
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
     EXPECT_EQ(c.sink.packets[0].payload.size(), static_cast<size_t>(kelp::net::kMaxPayloadSize));
     EXPECT_EQ(c.sink.packets[0].payload[16375], static_cast<unsigned char>(3 + 16375));
 }
 
+TEST_F(SocketEngineTest, ASendTheSocketCouldNotMakeReportsFalse) {
+    Connected c;
+    EXPECT_TRUE(c.engine->send(1, 1, nullptr, 0));
+    c.conn.reset();
+    ASSERT_TRUE(waitQueued());  // the receive thread saw the reset; the engine has not been told yet
+    ASSERT_TRUE(c.engine->isAlive());
+    EXPECT_FALSE(c.engine->send(1, 2, nullptr, 0));
+}
+
 TEST_F(SocketEngineTest, PeerCloseGivesOneShutAfterTheDataBeforeIt) {
     Connected c;
-    c.conn.send(packet(1, 1));
+    ASSERT_TRUE(c.conn.sendBytes(packet(1, 1)));
     c.conn.close();
     ASSERT_TRUE(pumpUntil([&] { return c.sink.count("shut") > 0; }));
     EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "read 1/1", "shut"}));
@@ -137,10 +152,10 @@ TEST_F(SocketEngineTest, PeerCloseGivesOneShutAfterTheDataBeforeIt) {
 TEST_F(SocketEngineTest, ReconnectTakesANewSocketIDAndDropsTheOldEvents) {
     Connected c;
     const int firstID = c.engine->getSocket().getSocketID();
-    c.conn.send(packet(1, 1));
+    ASSERT_TRUE(c.conn.sendBytes(packet(1, 1)));
     ASSERT_TRUE(waitQueued());
 
-    Peer second;
+    LoopbackPeer second;
     ASSERT_TRUE(c.engine->connect("127.0.0.1", second.port()));
     PeerConnection conn2 = second.accept();
     EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "shut", "link"}));
@@ -148,7 +163,7 @@ TEST_F(SocketEngineTest, ReconnectTakesANewSocketIDAndDropsTheOldEvents) {
     EXPECT_TRUE(c.conn.closedByClient());
 
     // The old connection's chunk and close are still queued or on their way: none reaches the owner.
-    conn2.send(packet(1, 2));
+    ASSERT_TRUE(conn2.sendBytes(packet(1, 2)));
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
     CSocket::post();
     EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "shut", "link", "read 1/2"}));
@@ -156,7 +171,7 @@ TEST_F(SocketEngineTest, ReconnectTakesANewSocketIDAndDropsTheOldEvents) {
 
 TEST_F(SocketEngineTest, DisconnectDeliversNothingFurtherAndEndsTheThreadPromptly) {
     Connected c;
-    c.conn.send(packet(1, 1));
+    ASSERT_TRUE(c.conn.sendBytes(packet(1, 1)));
     ASSERT_TRUE(waitQueued());
     EXPECT_TRUE(c.engine->disconnect());
     EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "shut"}));
@@ -173,7 +188,7 @@ TEST_F(SocketEngineTest, OwnerMayDestroyTheEngineInsideARead) {
     c.sink.onRead = [&](int, int sub) {
         if (sub == 2) c.engine.reset();
     };
-    c.conn.send(concat({packet(1, 1), packet(1, 2), packet(1, 3)}));
+    ASSERT_TRUE(c.conn.sendBytes(concat({packet(1, 1), packet(1, 2), packet(1, 3)})));
     ASSERT_TRUE(pumpUntil([&] { return c.engine == nullptr; }));
     EXPECT_EQ(c.sink.events, (std::vector<std::string>{"link", "read 1/1", "read 1/2"}));
     EXPECT_TRUE(c.conn.closedByClient());
@@ -182,14 +197,15 @@ TEST_F(SocketEngineTest, OwnerMayDestroyTheEngineInsideARead) {
 TEST_F(SocketEngineTest, ConnectionFailuresReportOnceAndStartNoThread) {
     int closedPort;
     {
-        Peer gone;
+        LoopbackPeer gone;
         closedPort = gone.port();
     }
     struct Case {
         const char* host;
         int port;
     };
-    for (const Case& target : {Case{"nonexistent.invalid", 8300}, Case{"127.0.0.1", closedPort}, Case{"127.0.0.1", 70000}}) {
+    // "bad..host" has an empty label: the resolver refuses it at once, without asking a name server.
+    for (const Case& target : {Case{"bad..host", 8300}, Case{"127.0.0.1", closedPort}, Case{"127.0.0.1", 70000}}) {
         SCOPED_TRACE(target.host);
         RecordingSink sink;
         CSocketEngine engine;
@@ -202,14 +218,46 @@ TEST_F(SocketEngineTest, ConnectionFailuresReportOnceAndStartNoThread) {
     }
 }
 
+TEST_F(SocketEngineTest, APeerThatNeverAnswersFailsTheConnectAfterItsTimeOut) {
+    // A listener whose accept queue is full: the kernel drops further handshakes unanswered.
+    LoopbackPeer full(0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(full.port()));
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+    RecordingSink sink;
+    CSocketEngine engine;
+    engine.setSocketEngineSink(&sink);
+    engine.getSocket().setConnectTimeOut(200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine.connect("127.0.0.1", full.port()));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(sink.events, std::vector<std::string>{"error 1025"});
+    EXPECT_EQ(CSocket::runningReceiveThreads(), 0);
+    // Bounded by the time-out, far from the kernel's own two minutes of retries.
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    ::close(filler);
+}
+
+TEST_F(SocketEngineTest, AConnectedSocketBlocksInReceiveAsTheThreadExpects) {
+    Connected c;
+    const int flags = ::fcntl(c.engine->getSocket().getDescriptor(), F_GETFL);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    ASSERT_TRUE(c.conn.sendBytes(packet(1, 1)));
+    ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
+}
+
 TEST_F(SocketEngineTest, PurgeDropsPendingEventsAndTheQueueStaysUsable) {
     Connected c;
-    c.conn.send(packet(1, 1));
+    ASSERT_TRUE(c.conn.sendBytes(packet(1, 1)));
     ASSERT_TRUE(waitQueued());
     CSocket::purge();
     CSocket::post();
     EXPECT_TRUE(c.sink.packets.empty());
-    c.conn.send(packet(1, 2));
+    ASSERT_TRUE(c.conn.sendBytes(packet(1, 2)));
     ASSERT_TRUE(pumpUntil([&] { return !c.sink.packets.empty(); }));
     EXPECT_EQ(c.sink.packets[0].sub, 2);
 }

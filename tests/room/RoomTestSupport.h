@@ -50,7 +50,7 @@ public:
         return true;
     }
     bool send(int main, int sub, void* data, int size) override {
-        if (!alive) return false;
+        if (!alive || sendFails) return false;
         auto* bytes = static_cast<unsigned char*>(data);
         sent.push_back({main, sub, bytes ? Bytes(bytes, bytes + size) : Bytes()});
         return true;
@@ -81,6 +81,7 @@ public:
     ISocketEngineSink* sink = nullptr;
     bool connectSucceeds = true;
     bool alive = false;
+    bool sendFails = false;  // the socket refuses every send (a torn connection)
     bool detectable = false;
     int timeOutMs = 0;
     int heartbeatsBegun = 0;

@@ -108,6 +108,17 @@ TEST_F(RoomSession, SeatRequestsWaitForTheAnswer) {
     EXPECT_EQ(prompts.size(), 2u);
 }
 
+TEST_F(RoomSession, ASeatRequestThatCouldNotBeSentIsNeitherMadeNorPending) {
+    logOn();
+    engine->sendFails = true;
+    EXPECT_FALSE(session->PerformSitDownAction(1, 1));
+    EXPECT_EQ(session->requestedTable(), INVALID_TABLE);
+    EXPECT_FALSE(session->PerformStandUpAction(2, 2));
+    engine->sendFails = false;
+    EXPECT_TRUE(session->PerformSitDownAction(1, 1)) << "the unsent request blocks nothing";
+    EXPECT_EQ(engine->count(300, 13), 1);
+}
+
 TEST_F(RoomSession, OrdinaryUsersDoNotFollowEachOthersScores) {
     tagUserInfo master = user(3, "master");
     master.cbMasterOrder = 1;

@@ -1,31 +1,19 @@
 // A file database survives a restart: accounts, visitor passwords and money.
 #include "ServerFixture.h"
 
-#include <filesystem>
-#include <unistd.h>
+#include "tests/support/TempDir.h"
 
 namespace kelp::server::test {
 namespace {
 
 class PersistenceTest : public ServerFixture {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kelp-server-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        ServerFixture::TearDown();
-        std::filesystem::remove_all(dir_);
-    }
     ServerOptions fileOptions() {
         ServerOptions o = baseOptions();
-        o.databasePath = (dir_ / "kelp.db").string();
+        o.databasePath = dir_.file("kelp.db");
         return o;
     }
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"kelp-server-test"};
 };
 
 TEST_F(PersistenceTest, RestartKeepsAccountsVisitorsAndMoney) {
@@ -60,7 +48,7 @@ TEST_F(PersistenceTest, RestartKeepsAccountsVisitorsAndMoney) {
 
 TEST_F(PersistenceTest, UnusableDatabaseFailsTheStart) {
     ServerOptions options = baseOptions();
-    options.databasePath = (dir_ / "missing-folder" / "kelp.db").string();
+    options.databasePath = dir_.file("missing-folder/kelp.db");
     KelpServer server;
     std::string error;
     EXPECT_FALSE(server.start(std::move(options), &error));

@@ -2,12 +2,11 @@
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/files/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,15 +17,13 @@ using Texts = std::vector<std::string>;
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelp-sound-XXXXXX").string();
-        dir_ = std::string(::mkdtemp(pattern.data())) + "/";
         write("sounds.plist", "<dict><key>click</key><string>sounds/click.wav</string>"
                               "<key>coin</key><string>sounds/coin.wav</string></dict>");
         write("music.plist", "<dict><key>room</key><string>music/room.ogg</string>"
                              "<key>fight</key><string>music/fight.ogg</string></dict>");
         engine::FileUtils::destroyInstance();
-        engine::FileUtils::getInstance()->setSearchPaths({dir_});
-        engine::FileUtils::getInstance()->setWritablePath(dir_ + "data");
+        engine::FileUtils::getInstance()->setSearchPaths({dir_.path()});
+        engine::FileUtils::getInstance()->setWritablePath(dir_.file("data"));
         engine::UserDefault::destroyInstance();
         SoundManager::purge();
         audio_ = engine::NullAudioEngine::install();
@@ -36,12 +33,9 @@ protected:
         engine::AudioEngine::destroyInstance();
         engine::UserDefault::destroyInstance();
         engine::FileUtils::destroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     void write(const std::string& name, const std::string& body) {
-        std::ofstream(dir_ + name) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" << body
-                                   << "</plist>";
+        dir_.write(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>");
     }
     // The manager made again, as after a restart of the game (settings reloaded from their file).
     SoundManager* restart() {
@@ -52,7 +46,7 @@ protected:
     }
     int musicStarts() const { return audio_->count("playBackgroundMusic"); }
 
-    std::string dir_;
+    testsupport::TempDir dir_{"kelp-sound"};
     engine::NullAudioEngine* audio_ = nullptr;
 };
 
@@ -159,8 +153,8 @@ TEST_F(SoundManagerTest, SwitchedOffSoundsStaySilentAndTheSwitchesSurviveARestar
 }
 
 TEST_F(SoundManagerTest, MissingTablesPlayNothing) {
-    std::filesystem::remove(dir_ + "sounds.plist");
-    std::filesystem::remove(dir_ + "music.plist");
+    std::filesystem::remove(dir_.file("sounds.plist"));
+    std::filesystem::remove(dir_.file("music.plist"));
     SoundManager* sound = SoundManager::shared();
     sound->play("click", AUDIO_EFFECT);
     sound->play("room", AUDIO_MUSIC);

@@ -16,21 +16,18 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/files/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "kelp/BuildSettings.h"
+#include "tests/support/TempDir.h"
 #include "view/ui/BackKeyHandler.h"
 #include "view/ui/KelpDialog.h"
 #include "view/ui/TipBox.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -38,31 +35,6 @@
 namespace viewtest {
 
 inline constexpr float kFrame = 0.025f;
-
-// A port on 127.0.0.1 that takes connections into its backlog and never answers: requests sent
-// there wait for ever, as to a server that hangs.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // A loading scene that only records: it does not start the launcher's loading.
 class QuietLoadingScene : public LoadingSceneBase {
@@ -82,11 +54,9 @@ struct FakeAccountSdk : Kelp::IHostAccountSdk {
 class ViewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelp-view-XXXXXX").string();
-        dataDir_ = std::string(::mkdtemp(pattern.data())) + "/";
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setSearchPaths({kelp::build::kGeneratedAssetsDir, kelp::build::kAuthoredAssetsDir});
-        files->setWritablePath(dataDir_);
+        files->setWritablePath(dataDir_.path());
         engine::UserDefault::destroyInstance();
         audio = engine::NullAudioEngine::install();
         SoundManager::purge();
@@ -113,11 +83,11 @@ protected:
         BackKeyHandlerMgr::getInstance()->clear();
         engine::NotificationCenter::destroyInstance();
         engine::SpriteFrameCache::destroyInstance();
+        // Loads still waiting belong to this test's frames (the next test counts frames from 0).
+        engine::TextureCache::destroyInstance();
         SoundManager::purge();
         engine::AudioEngine::destroyInstance();
         engine::UserDefault::destroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     // Frames of 0.025 s (the clock moves with them).
@@ -193,7 +163,7 @@ protected:
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
     engine::NullAudioEngine* audio = nullptr;
-    std::string dataDir_;
+    testsupport::TempDir dataDir_{"kelp-view"};
 };
 
 }  // namespace viewtest

@@ -94,7 +94,8 @@ TEST_F(FrontEndTest, ARoomThatCannotBeAskedForEndsInAPoorNetworkDialogThatLeadsT
         engine::TextureCache::getInstance()->waitForPendingDecodes(std::chrono::seconds(20));
         ticks(1);
     }
-    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(requests, nullptr) << "loaded " << Launcher::getInstance()->resourcesLoaded() << " progress "
+                                 << (Launcher::getInstance()->loadingScene() ? Launcher::getInstance()->loadingScene()->getProgress() : -1.0f);
     EXPECT_EQ(requests->asked, 3);
     KelpDialog* prompt = onTop<KelpDialog>();
     ASSERT_NE(prompt, nullptr) << "a modal dialog, not a toast";

@@ -11,14 +11,13 @@ namespace assetgen {
 
 namespace {
 
-void seaBackdrop(cairo_t* cr, int w, int h) {
+void seaBackdrop(cairo_t* cr, int h) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.05, 0.32, 0.5);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.01, 0.08, 0.2);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
-    (void)w;
 }
 
 bool save(cairo_surface_t* s, const std::string& path, std::string& error) {
@@ -47,7 +46,7 @@ bool fishSheet(const FishCatalog& catalog, const std::string& path, std::string&
     int H = y + rowH + pad;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, maxRow, H);
     cairo_t* cr = cairo_create(s);
-    seaBackdrop(cr, maxRow, H);
+    seaBackdrop(cr, H);
     for (auto& c : cells) {
         const kelp::FishKind& k = catalog.kinds[c.kind];
         cairo_save(cr);
@@ -84,7 +83,7 @@ bool uiSheet(const Manifest& manifest, const FishCatalog& catalog, const std::st
     int rows = int((frames.size() + cols - 1) / cols);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cw, std::max(1, rows * ch));
     cairo_t* cr = cairo_create(s);
-    seaBackdrop(cr, cols * cw, rows * ch);
+    seaBackdrop(cr, rows * ch);
     for (size_t i = 0; i < frames.size(); ++i) {
         const FrameSpec& f = *frames[i];
         int x = int(i % cols) * cw, y = int(i / cols) * ch;

@@ -67,7 +67,12 @@ TEST_F(BalancerTest, OtherPacketsOnlyLogAndAShortAnswerIsRefused) {
     PeerConnection conn = peer.accept();
     conn.receive();
     conn.send(3, 105, RecordBuilder().u32(1).u32(2).bytes());
-    ASSERT_TRUE(pumpUntil([&] { return clientLog_.count("load balancer ended.......") == 1; }));
+    // A heartbeat behind it: its answer shows the client has read everything before it.
+    conn.send(400, 1);
+    ASSERT_TRUE(pumpUntil([&] { return conn.hasPending(); }));
+    const PeerPacket answer = conn.receive();
+    EXPECT_EQ(std::make_pair(answer.main, answer.sub), std::make_pair(400, 1));
+    EXPECT_EQ(clientLog_.count("load balancer ended......."), 1);
     EXPECT_TRUE(mission.isAlive());
 
     conn.send(3, 104, Bytes{10, 0, 0, 2, 0x6C, 0x20, 0});  // one byte short of the port
@@ -86,7 +91,7 @@ TEST_F(BalancerTest, ThreeFailedConnectionsShowOneDialogAndDropTheLoadingThreeTi
     engine::NotificationCenter::getInstance()->addObserver(this, kRemoveLoginLoadingNotify,
                                                            [&](engine::Ref*) { ++loadingRemovals; });
     BalancerRecorder sink;
-    KelpLoadBalancerMission mission("127.0.0.1", closedPort());
+    KelpLoadBalancerMission mission("127.0.0.1", testsupport::closedLoopbackPort());
     mission.setIBalancerSink(&sink);
     for (int attempt = 0; attempt < 3; ++attempt) mission.onRequest();
 

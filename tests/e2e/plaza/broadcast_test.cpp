@@ -20,11 +20,10 @@ struct BroadcastRecorder : IKelpBroadcastMissionSink {
 
 class BroadcastTest : public PlazaE2ETest {
 protected:
-    bool serverLogged(const std::string& text) {
-        std::lock_guard lock(serverLog_->mutex);
-        for (const auto& line : serverLog_->lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
+    size_t subscribers() {
+        size_t count = 0;
+        server_->runOnLoop([&](kelp::server::plaza::PlazaService& plaza) { count = plaza.broadcaster().subscriberCount(); });
+        return count;
     }
 };
 
@@ -34,7 +33,7 @@ TEST_F(BroadcastTest, SubscriberHearsTheServersAnnouncementsAndStaysIdleAfterItC
     KelpBroadcastMission mission;
     mission.setMissionSink(&sink);
     mission.onStartBroadcast();
-    ASSERT_TRUE(pumpUntil([&] { return serverLogged("broadcast subscription"); }));
+    ASSERT_TRUE(pumpUntil([&] { return subscribers() == 1; }));
 
     server_->runOnLoop([](kelp::server::plaza::PlazaService& plaza) {
         plaza.broadcaster().announce(255, 0, 0, "恭喜玩家捕获黄金鲨！");

@@ -100,7 +100,7 @@ TEST_F(CliTest, CommandsDriveTheMissionsAgainstTheServer) {
 TEST_F(CliTest, FailuresExitNonZeroWithTheReason) {
     startServer();
     ScriptedPeer silent;  // accepts and never answers
-    const std::string closed = "127.0.0.1:" + std::to_string(closedPort());
+    const std::string closed = "127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
     struct Case {
         std::vector<std::string> args;
         int status;

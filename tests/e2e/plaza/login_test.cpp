@@ -91,7 +91,7 @@ TEST_F(LoginTest, RefusedLogonShowsTheServersTextAndCloses) {
 
 TEST_F(LoginTest, UnreachableLogonServerIsAConnectionError) {
     LoginRecorder sink;
-    KelpLoginMission mission("127.0.0.1", closedPort());
+    KelpLoginMission mission("127.0.0.1", testsupport::closedLoopbackPort());
     mission.setMissionSink(&sink);
     mission.loginAccount(accountRecord("carol", "pw"));
     EXPECT_EQ(sink.events, std::vector<std::string>{"error 1025"});

@@ -3,26 +3,15 @@
 // on the same database file.
 #include "PlazaE2E.h"
 
-#include <filesystem>
+#include "tests/support/TempDir.h"
 
 namespace e2e {
 namespace {
 
 class RestartTest : public PlazaE2ETest {
 protected:
-    void SetUp() override {
-        PlazaE2ETest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelp-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        PlazaE2ETest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string database() const { return (std::filesystem::path(dir_) / "plaza.db").string(); }
-    std::string dir_;
+    std::string database() const { return dir_.file("plaza.db"); }
+    testsupport::TempDir dir_{"kelp-e2e"};
 };
 
 TEST_F(RestartTest, RestartedServerKeepsTheAccounts) {

@@ -144,7 +144,7 @@ TEST_F(RoomsTest, ScriptedGameServerAnswers) {
 
 TEST_F(RoomsTest, UnreachablePlazaReachesTheLauncherAsAShut) {
     GameServerRecorder sink;
-    KelpGameServerMission mission("127.0.0.1", closedPort());
+    KelpGameServerMission mission("127.0.0.1", testsupport::closedLoopbackPort());
     mission.setMissionSink(&sink);
     mission.onConnectToServer(GAME_TYPE_FISHING, 1);
     EXPECT_EQ(sink.shuts, 1);

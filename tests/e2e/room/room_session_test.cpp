@@ -106,8 +106,8 @@ TEST_F(RoomE2E, AReadyRequestIsAnsweredWhileSeatedAndNotOnceReady) {
     IClientUserItem* mine = session()->GetMeUserItem();
     EXPECT_EQ(mine->GetUserStatus(), US_SIT) << "the game has not sent its option";
     ASSERT_TRUE(sendGame(kAskReady));
-    ASSERT_TRUE(pumpUntil([&] { return mine->GetUserStatus() == US_READY; })) << "answered at status 2";
-    // At status 3 the request goes unanswered: the table still answers records after it, and
+    ASSERT_TRUE(pumpUntil([&] { return mine->GetUserStatus() == US_READY; })) << "answered at US_SIT";
+    // At US_READY the request goes unanswered: the table still answers records after it, and
     // the status stays.
     ASSERT_TRUE(sendGame(kAskReady));
     ASSERT_TRUE(sendGame(kWinGold));
@@ -142,7 +142,7 @@ TEST_F(RoomE2E, OtherPlayersComeGoAndKeepTheirScoresToThemselves) {
     ASSERT_TRUE(pumpUntil([&] { return user().lUserScore == myProfile + 500; })) << "my own win moves my profile";
     EXPECT_EQ(stranger->GetUserScore(), strangerScore);
 
-    // The stranger leaves: the table's game loses them, and status 0 removes them from the room.
+    // The stranger leaves: the table's game loses them, and US_NULL removes them from the room.
     others.clear();
     ASSERT_TRUE(pumpUntil([&] { return session()->SearchUserByUserID(strangerAccount.userId) == nullptr; }));
     EXPECT_EQ(IClientKernel::get()->GetTableUserItem(0), nullptr);

@@ -8,39 +8,15 @@
 #include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "tests/engine/files/FilesTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 using engine::AudioEngine;
 using engine::NullAudioEngine;
 
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        if (old != nullptr) old_ = old;
-        hadOld_ = old != nullptr;
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (hadOld_) {
-            ::setenv(name_, old_.c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
+using testsupport::ScopedEnv;
 
 // A tenth of a second of a quiet 16-bit mono tone.
 std::string waveFile() {
@@ -71,7 +47,7 @@ protected:
         AudioEngine::destroyInstance();
         engine::FileUtils::destroyInstance();
     }
-    kelp_test::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(AudioEngineTest, TheNullBackEndRecordsEveryCallInOrder) {

@@ -55,6 +55,44 @@ TEST_F(TouchRouting, FrontMostNodeFirstAndSwallowingStopsDelivery) {
     EXPECT_EQ(calls, (std::vector<std::string>{"shield.began", "shield.ended"}));
 }
 
+TEST_F(TouchRouting, TheOrderFollowsTheSceneAsItChangesBetweenTouches) {
+    Node* a = child(scene, 0);
+    Node* b = child(scene, 1);
+    listen(a, "a", false, false);
+    listen(b, "b", false, false);
+    auto began = [this] {
+        calls.clear();
+        dispatcher()->tapAt(0, {100, 100});
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(began(), (Calls{"b.began", "a.began"}));
+
+    a->setLocalZOrder(2);  // reordered in place
+    EXPECT_EQ(began(), (Calls{"a.began", "b.began"}));
+
+    Node* holder = Node::create();  // built off the screen, then shown in front
+    Node* d = child(holder, 0);
+    listen(d, "d", false, false);
+    EXPECT_EQ(began(), (Calls{"a.began", "b.began"}));
+    scene->addChild(holder, 5);
+    EXPECT_EQ(began(), (Calls{"d.began", "a.began", "b.began"}));
+
+    holder->removeFromParent();
+    a->retain();
+    a->removeFromParentAndCleanup(false);
+    b->addChild(a, -1);  // now drawn before b
+    a->release();
+    EXPECT_EQ(began(), (Calls{"b.began", "a.began"}));
+
+    Scene* next = Scene::create();  // a new scene: the old one's listeners go quiet
+    Node* e = child(next, 0);
+    listen(e, "e", false, false);
+    director->replaceScene(next);
+    ticks(1);
+    EXPECT_EQ(began(), (Calls{"e.began"}));
+}
+
 TEST_F(TouchRouting, AClaimedTouchGetsItsMovesAndEnd) {
     Node* a = child(scene, 0);
     Node* b = child(scene, 1);

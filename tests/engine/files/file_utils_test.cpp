@@ -6,10 +6,11 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "tests/engine/files/FilesTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 using engine::FileUtils;
-using kelp_test::TempDir;
+using testsupport::TempDir;
 
 namespace {
 
@@ -77,24 +78,17 @@ TEST_F(FileUtilsTest, WritesReplaceTheFileWholeAndLeaveNoTemporaries) {
 }
 
 TEST_F(FileUtilsTest, WritablePathDefaultsToTheXdgDataHome) {
-    const char* savedXdg = std::getenv("XDG_DATA_HOME");
-    const std::string saved = savedXdg ? savedXdg : "";
-    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-
-    ::setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
+    testsupport::ScopedEnv xdg("XDG_DATA_HOME", "/tmp/xdg-data");
+    testsupport::ScopedEnv home("HOME", "/home/player");
     FileUtils::destroyInstance();
     EXPECT_EQ(files().getWritablePath(), "/tmp/xdg-data/kelp/");
 
-    ::unsetenv("XDG_DATA_HOME");
-    ::setenv("HOME", "/home/player", 1);
+    xdg.set(nullptr);
     FileUtils::destroyInstance();
     EXPECT_EQ(files().getWritablePath(), "/home/player/.local/share/kelp/");
 
     files().setWritablePath(dir.file("data"));
     EXPECT_EQ(files().getWritablePath(), dir.file("data/"));
-
-    if (savedXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

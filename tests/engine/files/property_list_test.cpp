@@ -7,7 +7,7 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/base/Log.h"
-#include "tests/engine/files/FilesTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using engine::FileUtils;
 using engine::Value;
@@ -24,7 +24,7 @@ class PropertyListFileTest : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::getInstance()->setSearchPaths({dir.path()}); }
     void TearDown() override { FileUtils::destroyInstance(); }
-    kelp_test::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(PropertyListFileTest, EveryTypeSurvivesARoundTrip) {

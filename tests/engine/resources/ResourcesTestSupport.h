@@ -10,7 +10,7 @@
 #include "engine/resources/Image.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
-#include "tests/engine/files/FilesTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace kelp_test {
 
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeValueMapToFile(root, dir.file(relative)));
     }
 
-    TempDir dir;
+    testsupport::TempDir dir;
 };
 
 }  // namespace kelp_test

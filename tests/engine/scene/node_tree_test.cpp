@@ -4,6 +4,8 @@
 #include "engine/base/Log.h"
 #include "tests/engine/scene/DirectorFixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 using enginetest::DirectorFixture;
 using enginetest::JournalNode;
@@ -46,18 +48,34 @@ TEST_F(NodeTree, LookupByTagAndNameAndTypedLookup) {
     EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
-TEST_F(NodeTree, AChildHasOneParent) {
-    ScopedLogCapture log;
-    Node* a = Node::create();
-    Node* b = Node::create();
-    Node* child = Node::create();
-    a->addChild(child);
-    b->addChild(child);
-    a->addChild(a);
-    EXPECT_EQ(child->getParent(), a);
-    EXPECT_EQ(b->getChildrenCount(), 0u);
-    EXPECT_EQ(a->getChildrenCount(), 1u);
-    EXPECT_EQ(log.count("already has a parent"), 2);
+TEST_F(NodeTree, AChildHasOneParentAndTheTreeNeverLoops) {
+    Node* root = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    Node* other = Node::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    struct Case {
+        Node* parent;
+        Node* child;
+        const char* says;
+    };
+    for (const Case& c : {Case{other, leaf, "already has a parent"}, Case{leaf, leaf, "one of its ancestors"},
+                          Case{leaf, root, "one of its ancestors"}, Case{middle, root, "one of its ancestors"},
+                          Case{leaf, middle, "one of its ancestors"}}) {
+        ScopedLogCapture log;
+        c.parent->addChild(c.child, 0, 7);
+        EXPECT_EQ(log.lines().size(), 1u) << c.says;
+        EXPECT_EQ(log.count(c.says), 1) << c.says;
+    }
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(middle->getParent(), root);
+    EXPECT_EQ(leaf->getParent(), middle);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
+    EXPECT_EQ(other->getChildrenCount(), 0u);
+    EXPECT_EQ(leaf->getTag(), Node::kInvalidTag);  // a refused child keeps what it had
+    scene->addChild(root);
+    EXPECT_EQ(leaf->getScene(), scene);
 }
 
 TEST_F(NodeTree, ParentsOwnTheirChildren) {
@@ -112,16 +130,24 @@ TEST_F(NodeTree, ExitCallbacksMayRemoveSiblings) {
             if (victim) victim->removeFromParent();
         }
     };
+    std::vector<std::string> journal;
     auto* parent = Node::create();
     auto* remover = new Remover();
-    auto* victim = Node::create();
+    auto* victim = JournalNode::create("victim", &journal);
     remover->victim = victim;
     parent->addChild(remover);
     parent->addChild(victim);
     remover->release();
     scene->addChild(parent);
+    ticks(1);  // the pool lets go: the parent holds the victim alone
+    RefPtr<Node> keepParent(parent);
+    journal.clear();
     parent->removeFromParent();
-    SUCCEED();
+    // The victim left in the middle of its parent's exit: it exited once and went.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim.exit"), 1);
+    EXPECT_EQ(journal.back(), "victim.destroyed");
+    ASSERT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(parent->getChildren()[0], remover);
 }
 
 TEST_F(NodeTree, DescribesItsTree) {

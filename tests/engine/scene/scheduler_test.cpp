@@ -168,3 +168,56 @@ TEST(Scheduler, AnEveryFrameTimerAfterADelayFiresOncePerFrame) {
     for (tick = 1; tick <= 22; ++tick) t.scheduler.update(kFrame);
     EXPECT_EQ(firedAt, (std::vector<int>{20, 21, 22}));
 }
+
+TEST(Scheduler, ACallbackThatPausesItsTargetStopsTheCatchUpAndTheTimeStaysOwed) {
+    Ticker t;
+    int fired = 0;
+    t.scheduler.schedule([&](float) {
+        if (++fired == 1) t.scheduler.pauseTarget(&owner);
+    }, &owner, 0.01f, false, "fast");
+    t.ticks(1, 0.035f);  // three firings were due; the first one pauses
+    EXPECT_EQ(fired, 1);
+    t.ticks(4);
+    EXPECT_EQ(fired, 1);
+    t.scheduler.resumeTarget(&owner);
+    t.ticks(1, 0.005f);  // 0.025 s left from the long frame + 0.005 s
+    EXPECT_EQ(fired, 4);
+}
+
+TEST(Scheduler, TargetsComeAndGoOnTheirOwnAndRemovedCallbacksGoAtOnce) {
+    Ticker t;
+    constexpr int kTargets = 300;
+    int targets[kTargets];
+    std::vector<int> fired;
+    auto token = std::make_shared<int>(0);  // held by every callback
+    for (int i = 0; i < kTargets; ++i) {
+        t.scheduler.schedule([&fired, i, token](float) { fired.push_back(i); }, &targets[i], 0.0f, false, "a");
+        if (i % 3 == 0) t.scheduler.scheduleUpdate(&targets[i], 0, false, [token](float) {});
+    }
+    // The callback of target 1 takes target 2 with it when it is destroyed.
+    struct Unscheduler {
+        Scheduler* scheduler;
+        const void* other;
+        ~Unscheduler() { if (scheduler) scheduler->unscheduleAllForTarget(other); }
+    };
+    auto chained = std::make_shared<Unscheduler>(Unscheduler{&t.scheduler, &targets[2]});
+    t.scheduler.schedule([chained](float) {}, &targets[1], 0.5f, false, "b");
+    chained.reset();
+
+    for (int i = 1; i < kTargets; i += 2) t.scheduler.unscheduleAllForTarget(&targets[i]);
+    t.scheduler.unscheduleAllForTarget(&owner);  // never scheduled: nothing happens
+
+    std::vector<int> expected;
+    long liveUpdates = 0;
+    for (int i = 0; i < kTargets; i += 2) {
+        if (i != 2) expected.push_back(i);
+        if (i % 3 == 0) ++liveUpdates;
+    }
+    EXPECT_EQ(t.scheduler.timerCount(), expected.size());
+    EXPECT_EQ(token.use_count(), 1 + static_cast<long>(expected.size()) + liveUpdates);
+    EXPECT_FALSE(t.scheduler.isScheduled("a", &targets[2]));
+    EXPECT_FALSE(t.scheduler.isUpdateScheduled(&targets[3]));
+    EXPECT_TRUE(t.scheduler.isUpdateScheduled(&targets[6]));
+    t.ticks(1);
+    EXPECT_EQ(fired, expected);  // the survivors, still in the order they were scheduled
+}

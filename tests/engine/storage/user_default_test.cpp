@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/PropertyList.h"
-#include "tests/engine/files/FilesTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using engine::FileUtils;
 using engine::UserDefault;
@@ -29,7 +29,7 @@ protected:
     void restart() { UserDefault::destroyInstance(); }
     std::string file() const { return dir.file("data/UserDefault.xml"); }
 
-    kelp_test::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(UserDefaultTest, EveryTypeSurvivesARestart) {

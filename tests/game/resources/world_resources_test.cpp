@@ -5,32 +5,21 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "game/world/WorldLog.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
 class WorldResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("kelp-world-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "path" / "small");
-        engine::FileUtils::getInstance()->setSearchPaths({(root / "missing").string(), root.string()});
-    }
+    void SetUp() override { engine::FileUtils::getInstance()->setSearchPaths({dir.file("missing"), dir.path()}); }
     void TearDown() override {
         kelp::SetWorldLogSink(nullptr);
         engine::FileUtils::destroyInstance();
-        std::filesystem::remove_all(root);
     }
-    void write(const std::string& relative, const std::string& text) {
-        std::ofstream(root / relative, std::ios::binary) << text;
-    }
-    std::filesystem::path root;
+    void write(const std::string& relative, const std::string& text) { dir.write(relative, text); }
+    testsupport::TempDir dir{"kelp-world"};
 };
 
 TEST_F(WorldResourcesTest, PathFilesComeFromTheSearchPathsAndBadTokensReachTheEngineLog) {

@@ -4,6 +4,7 @@
 #include "app/IPConfig.h"
 #include "engine/files/FileUtils.h"
 #include "server/host/KelpServer.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,9 @@ namespace {
 
 class GameStartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kelp-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override {
-        engine::FileUtils::destroyInstance();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    void TearDown() override { engine::FileUtils::destroyInstance(); }
+    testsupport::TempDir temp{"kelp-startup"};
+    const std::filesystem::path dir = temp.root();
 };
 
 TEST_F(GameStartupTest, WithoutAServerThePlazaAddressIsTheEmbeddedServer) {

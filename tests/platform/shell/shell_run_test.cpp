@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <SDL.h>
 
@@ -95,7 +96,7 @@ TEST_F(ShellRun, ASignalEndsTheLoop) {
 // The window loop with SDL's dummy video driver: events queued before a frame reach the scene in
 // that frame, and closing the window ends the run.
 TEST_F(ShellRun, InAWindowTheMouseReachesTheScene) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // never a real window, display or not
+    testsupport::ScopedEnv video("SDL_VIDEODRIVER", "dummy");  // never a real window, display or not
     ShellOptions options;
     options.fast = true;
     options.frames = 4;

@@ -1,5 +1,7 @@
 #include "tests/view/ViewTestSupport.h"
 
+#include "tests/support/LoopbackPeer.h"
+
 #include "app/IPConfig.h"
 #include "app/MTData.h"
 #include "engine/scene/Sprite.h"
@@ -44,7 +46,8 @@ protected:
         engine::NotificationCenter::getInstance()->postNotification(name, data);
     }
 
-    viewtest::SilentListener plaza;
+    // Takes the connections into its backlog and never answers.
+    testsupport::LoopbackPeer plaza;
 };
 
 TEST_F(HallSceneTest, TheModeButtonsFlyInOneAfterAnother) {

@@ -1,5 +1,7 @@
 #include "tests/view/ViewTestSupport.h"
 
+#include "tests/support/LoopbackPeer.h"
+
 #include "app/MTData.h"
 #include "app/MTNotificationImp.h"
 #include "engine/events/NotificationCenter.h"
@@ -39,7 +41,8 @@ protected:
         return names;
     }
 
-    viewtest::SilentListener plaza;
+    // Takes the connections into its backlog and never answers.
+    testsupport::LoopbackPeer plaza;
     int halls = 0;
 };
 
