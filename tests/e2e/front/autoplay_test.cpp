@@ -2,6 +2,7 @@
 // autoplayer signs in, enters a fishing room and takes a chair within a bounded number of frames,
 // a second kelp sits down at the same table, and every screen they passed is pictured.
 #include "ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ constexpr const char* kFrameBudget = "30000";
 class AutoplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelp-autoplay-XXXXXX").string();
-        dir_ = std::string(::mkdtemp(pattern.data())) + "/";
+        dir_ = temp_.path();
         server_ = std::make_unique<ProgramRun>(
             KELP_SERVER_PATH,
             std::vector<std::string>{"--listen", "127.0.0.1:0", "--hash-cost", "lowest", "--seed", "5"},
@@ -34,10 +34,6 @@ protected:
     void TearDown() override {
         players_.clear();
         server_.reset();
-        if (!HasFailure()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
     }
     ProgramRun& play(const std::string& name, const char* frames = kFrameBudget) {
         std::filesystem::create_directories(dir_ + name);
@@ -55,6 +51,7 @@ protected:
         return std::regex_search(line, m, seat) ? std::stoi(m[1]) : -1;
     }
 
+    testsupport::TempDir temp_{"kelp-autoplay"};
     std::string dir_;
     std::string plaza_;
     std::unique_ptr<ProgramRun> server_;

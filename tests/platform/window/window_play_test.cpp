@@ -7,6 +7,8 @@
 #include "platform/desktop/shell/Shell.h"
 #include "tests/e2e/front/ProgramRun.h"
 #include "tests/platform/shell/ClickScene.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL.h>
 
@@ -26,16 +28,20 @@ bool haveDisplay() {
     return display != nullptr && *display != '\0';
 }
 
-// A real window: no video driver forced by an earlier test of the process.
-#define SKIP_WITHOUT_DISPLAY()                                                                             \
-    if (!haveDisplay()) GTEST_SKIP() << "no display (the test command starts Xvfb; none could be started here)"; \
-    ::unsetenv("SDL_VIDEODRIVER")
+#define SKIP_WITHOUT_DISPLAY() \
+    if (!haveDisplay()) GTEST_SKIP() << "no display (the test command starts Xvfb; none could be started here)"
+
+// A real window: no video driver forced by an earlier test of the process, and no sound card.
+struct WindowEnvironment {
+    testsupport::ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+    testsupport::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+};
 
 TEST(WindowPlay, KelpPlaysInAWindowAndPicturesItsScreens) {
     SKIP_WITHOUT_DISPLAY();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelp-window-XXXXXX").string();
-    const std::string dir = std::string(::mkdtemp(pattern.data())) + "/";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    WindowEnvironment environment;
+    testsupport::TempDir temp("kelp-window");
+    const std::string& dir = temp.path();
     e2e::ProgramRun kelp(KELP_PATH, {"--autoplay", "--seconds", "6", "--data-dir", dir, "--screenshot", dir + "last.png"},
                          dir + "kelp.log");
     ASSERT_TRUE(kelp.started());
@@ -48,11 +54,11 @@ TEST(WindowPlay, KelpPlaysInAWindowAndPicturesItsScreens) {
     std::string why;
     EXPECT_TRUE(e2e::isLivelyPicture(dir + "last.png", &why)) << why;
     EXPECT_TRUE(e2e::isLivelyPicture(dir + "autoplay-2-hall.png", &why)) << why;
-    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 TEST(WindowPlay, TheMouseReachesTheSceneThroughARealWindow) {
     SKIP_WITHOUT_DISPLAY();
+    WindowEnvironment environment;
     engine::Director::getInstance()->reset();
     kelp::shell::ShellOptions options;
     options.fast = true;
