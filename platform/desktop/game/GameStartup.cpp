@@ -5,6 +5,7 @@
 #include "app/IPConfig.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "game/logic/FishingGame.h"
 #include "kelp/BuildSettings.h"
 #include "platform/desktop/account/DesktopAccountLogin.h"
 #include "platform/desktop/autoplay/Autoplay.h"
@@ -100,6 +101,7 @@ shell::ShellCallbacks GameStartup::callbacks() {
     shell::ShellCallbacks callbacks;
     callbacks.start = [this] {
         installDesktopHost();
+        installFishingGame();
         accountLogin_ = std::make_unique<DesktopAccountLogin>(options_.user, dataDir_, [] { shell::Shell::requestQuit(); });
         Kelp::Device::setHostAccountSdk(accountLogin_.get());
         view::installFrontEnd();
