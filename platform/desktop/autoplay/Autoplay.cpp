@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SeaLayers.h"
 #include "room/IServerItem.h"
 #include "view/fishing/FishCardNode.h"
 #include "view/fishing/FishingLayer.h"
@@ -34,6 +36,9 @@ constexpr double kLoginRetryReal = 15.0;  // real seconds a login may take befor
 constexpr double kRefusalWait = 2.5;      // a tapped room that leaves us on the carousel refused
 constexpr double kHallPause = 4.0;        // a look round the hall before going back in
 constexpr int kRoomsToTry = 4;            // the ordinary fishing rooms (the fifth is the treasure map)
+constexpr double kWayBackWait = 3.0;      // the back key at the table should have shown its question by then
+// Fish worth a shot are on the water, away from the edges and the players' panels below.
+constexpr float kWaterLeft = 80, kWaterRight = 1200, kWaterBottom = 170, kWaterTop = 660;
 
 tagGlobalUserData& user() { return *CGlobalUserInfo::GetInstance()->GetGlobalUserData(); }
 
@@ -314,21 +319,53 @@ void Autoplay::onTableList(TableNode* list) {
     think(3.0);
 }
 
-void Autoplay::onTable(engine::Scene*) {
-    if (leavingTable_) return;
+// A fish on the water to shoot at, or none: the fish layer's swimmers, one after another.
+bool Autoplay::aimAtFish(engine::Scene* table, engine::Vec2& at) {
+    auto* game = dynamic_cast<kelp::GameScene*>(table);
+    kelp::FishLayer* fish = game ? game->getFishLayer() : nullptr;
+    if (fish == nullptr) return false;
+    const auto& swimmers = fish->getChildren();
+    for (std::size_t tried = 0; tried < swimmers.size(); ++tried) {
+        engine::Node* one = swimmers[(nextFish_ + tried) % swimmers.size()];
+        if (!one->isVisible()) continue;
+        const engine::Vec2 p = one->convertToWorldSpaceAR({0, 0});
+        if (p.x < kWaterLeft || p.x > kWaterRight || p.y < kWaterBottom || p.y > kWaterTop) continue;
+        nextFish_ = (nextFish_ + tried + 1) % swimmers.size();
+        at = p;
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::onTable(engine::Scene* table) {
+    if (leavingTable_) {
+        // The back key showed nothing (a table without its menu has no way back yet): play on.
+        if (now_ - leftAt_ < kWayBackWait) return;
+        if (!noWayBackSaid_) say("the table offers no way back to the hall yet; playing on");
+        noWayBackSaid_ = true;
+        leavingTable_ = false;
+        nextHallVisit_ = now_ + options_.secondsAtTable;
+        nextHallVisitReal_ = realSeconds() + options_.secondsAtTable;
+    }
     // "A while" is a person's while: game time and real time both (frames may be ticked fast).
     if (now_ >= nextHallVisit_ && realSeconds() >= nextHallVisitReal_) {
         say("going back to the hall after " + std::to_string(stats_.shots) + " shots");
         leavingTable_ = true;
+        leftAt_ = now_;
         fingers_.backKey();
         think(kThink);
         return;
     }
-    // A shot: a touch on the water, where the fish swim.
-    static std::mt19937 random(17);
-    std::uniform_real_distribution<float> x(240, 1040), y(220, 560);
-    fingers_.tap({x(random), y(random)});
-    ++stats_.shots;
+    // A shot is a touch on the water: at a fish when one swims in view, else anywhere on it.
+    engine::Vec2 at;
+    if (!aimAtFish(table, at)) {
+        static std::mt19937 random(17);
+        std::uniform_real_distribution<float> x(kWaterLeft + 160, kWaterRight - 160), y(kWaterBottom + 50, kWaterTop - 100);
+        at = {x(random), y(random)};
+    }
+    fingers_.tap(at);
+    if (++stats_.shots == 1) say("first shot at (" + std::to_string(static_cast<int>(at.x)) + ", " +
+                                  std::to_string(static_cast<int>(at.y)) + ")");
     if (stats_.shots % 25 == 0) {
         noteCoins();
         say(std::to_string(stats_.shots) + " shots, " + std::to_string(stats_.coins) + " coins");

@@ -7,6 +7,7 @@
 // ("autoplay: seated at table 3 chair 1"); the first sight of each screen is saved as a picture.
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "platform/desktop/autoplay/Fingers.h"
 
 #include <cstdint>
@@ -81,6 +82,7 @@ private:
     void onCarousel(HallScene* hall, FishingLayer* carousel);
     void onTableList(TableNode* list);
     void onTable(engine::Scene* table);
+    bool aimAtFish(engine::Scene* table, engine::Vec2& at);
     void noteSeat();
     void noteCoins();
     void say(const std::string& line) const;
@@ -108,6 +110,9 @@ private:
     double nextHallVisit_ = 0;
     double nextHallVisitReal_ = 0;
     bool leavingTable_ = false;
+    double leftAt_ = 0;
+    bool noWayBackSaid_ = false;
+    std::size_t nextFish_ = 0;
 };
 
 }  // namespace kelp::autoplay
