@@ -1,6 +1,7 @@
 // `kelp --headless --autoplay --fast` run as a program against kelp-server run as a program: the
-// autoplayer signs in, enters a fishing room and takes a chair within a bounded number of frames,
-// a second kelp sits down at the same table, and every screen they passed is pictured.
+// autoplayer signs in, enters a fishing room, takes a chair and shoots at the table within a
+// bounded number of frames, a second kelp sits down at the same table, and every screen they
+// passed is pictured.
 #include "ProgramRun.h"
 #include "tests/support/TempDir.h"
 
@@ -65,12 +66,14 @@ TEST_F(AutoplayTest, TwoPlayersSignInEnterARoomAndSitAtTheSameTable) {
     ASSERT_TRUE(first.waitForLine("seated at table", kDeadline, &seatFirst)) << first.output();
     EXPECT_TRUE(first.waitForLine("signed in as bd1001", 0ms)) << first.output();
     EXPECT_TRUE(first.waitForLine("entering fishing room 0", 0ms)) << first.output();
+    EXPECT_TRUE(first.waitForLine("first shot at", kDeadline)) << first.output();
 
     ProgramRun& second = play("1002");
     std::string seatSecond;
     ASSERT_TRUE(second.waitForLine("seated at table", kDeadline, &seatSecond)) << second.output();
     EXPECT_EQ(tableOf(seatSecond), tableOf(seatFirst)) << "the second player joins the first";
     EXPECT_NE(seatSecond, seatFirst) << "on another chair";
+    EXPECT_TRUE(second.waitForLine("first shot at", kDeadline)) << second.output();
     EXPECT_FALSE(first.waitForLine("back in the hall", 0ms)) << "the first player was still seated";
 
     // Both finish their frames (the first is ended by hand: it would play on).
@@ -90,7 +93,7 @@ TEST_F(AutoplayTest, TwoPlayersSignInEnterARoomAndSitAtTheSameTable) {
             EXPECT_TRUE(isLivelyPicture(m[1], &why)) << m[1] << ": " << why;
         }
     }
-    for (const char* screen : {"logon", "hall", "carousel", "loading", "table-list"})
+    for (const char* screen : {"logon", "hall", "carousel", "loading", "table-list", "table"})
         EXPECT_TRUE(screens.count(screen)) << "no picture of the " << screen << " screen";
 }
 
