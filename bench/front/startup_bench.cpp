@@ -3,7 +3,9 @@
 // rasterised), and from a tap on a fishing room to the first frame of the table (the chair is
 // tapped as soon as the table list shows). Frames come every 0.025 s of real time as in the
 // game, so the answers of the server and the decoding of pictures take the frames they take in
-// play. The texture loads of each span are also
+// play. The table counts as on screen once the game's fade into it has ended. The entry is also
+// split into its stages (ms after the tap): loading scene up, game sheets loaded, table list shown,
+// seated. The texture loads of each span are also
 // measured on their own ("textures_ms"): the logon scene's sheets, and the game's sheets that the
 // launcher loads on the first entry of a process (a later entry skips them: "LaterEntry").
 // Run on one core with `taskset -c 0 build/bench/front/bench_front`.
@@ -23,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TableView.h"
 #include "view/fishing/FishCardNode.h"
+#include "game/scene/GameScene.h"
 #include "platform/desktop/autoplay/Fingers.h"
 #include "platform/desktop/game/GameStartup.h"
 #include "room/IServerItem.h"
@@ -186,20 +189,21 @@ engine::Button* freeChair(TableNode* list) {
     return nullptr;
 }
 
-// At the table: the running scene is no longer the loading scene (the game's own scene), or,
-// while the game above the room is not in this build, the player is seated.
+// At the table: the game's scene runs (the fade into it has ended).
 bool atTheTable() {
-    engine::Scene* running = director()->getRunningScene();
-    if (running != nullptr && dynamic_cast<LoadingScene*>(running) == nullptr && dynamic_cast<HallScene*>(running) == nullptr)
-        return true;
-    IServerItem* session = IServerItem::get();
-    IClientUserItem* me = session ? session->GetMeUserItem() : nullptr;
-    return me != nullptr && me->GetTableID() != 0xFFFF && Launcher::getInstance()->hooks().kernelSink == nullptr;
+    auto* table = dynamic_cast<kelp::GameScene*>(director()->getRunningScene());
+    return table != nullptr && table->isRunning();
 }
 
 // One entry from the carousel: the tap on the middle card, the chair tapped when the list shows,
 // and the first frame at the table. Adds the time the game's sheets took to `textures`.
+struct Phases {
+    double loading = 0, loaded = 0, listed = 0, seated = 0;
+};
+Phases g_phases;
+
 const char* enterRoom(Game& game, kelp::autoplay::Fingers& fingers, double& textures) {
+    const auto tapped = Clock::now();
     engine::Renderer& r = *game.renderer;
     auto* hall = static_cast<HallScene*>(director()->getRunningScene());
     auto* carousel = static_cast<FishingLayer*>(hall->openPanel());
@@ -208,9 +212,13 @@ const char* enterRoom(Game& game, kelp::autoplay::Fingers& fingers, double& text
     std::optional<Clock::time_point> loadingSince;
     bool loaded = Launcher::getInstance()->resourcesLoaded();
     const bool listed = framesUntil(r, [&] {
-        if (!loadingSince && dynamic_cast<LoadingScene*>(director()->getRunningScene())) loadingSince = Clock::now();
+        if (!loadingSince && dynamic_cast<LoadingScene*>(director()->getRunningScene())) {
+            loadingSince = Clock::now();
+            g_phases.loading += msSince(tapped);
+        }
         if (!loaded && Launcher::getInstance()->resourcesLoaded()) {
             loaded = true;
+            g_phases.loaded += msSince(tapped);
             if (loadingSince) textures += msSince(*loadingSince);
         }
         auto* loading = dynamic_cast<LoadingScene*>(director()->getRunningScene());
@@ -218,7 +226,15 @@ const char* enterRoom(Game& game, kelp::autoplay::Fingers& fingers, double& text
                freeChair(loading->tableNode()) != nullptr;
     });
     if (!listed) return "the table list never showed";
+    g_phases.listed += msSince(tapped);
     fingers.tap(freeChair(static_cast<LoadingScene*>(director()->getRunningScene())->tableNode()));
+    if (!framesUntil(r, [] {
+            IServerItem* session = IServerItem::get();
+            IClientUserItem* me = session ? session->GetMeUserItem() : nullptr;
+            return atTheTable() || (me && me->GetTableID() != 0xFFFF);
+        }))
+        return "never sat down";
+    g_phases.seated += msSince(tapped);
     if (!framesUntil(r, atTheTable)) return "never got to the table";
     frame(r);
     r.frame();
@@ -267,7 +283,13 @@ void tapRoomToTable(benchmark::State& state, bool firstEntry) {
             return;
         }
     }
-    state.counters["textures_ms"] = benchmark::Counter(textures / static_cast<double>(state.iterations()));
+    const double n = static_cast<double>(state.iterations());
+    state.counters["textures_ms"] = benchmark::Counter(textures / n);
+    state.counters["loading_ms"] = benchmark::Counter(g_phases.loading / n);
+    state.counters["loaded_ms"] = benchmark::Counter(g_phases.loaded / n);
+    state.counters["listed_ms"] = benchmark::Counter(g_phases.listed / n);
+    state.counters["seated_ms"] = benchmark::Counter(g_phases.seated / n);
+    g_phases = {};
 }
 
 void BM_TapRoomToTableFirstFrame_FirstEntry(benchmark::State& state) { tapRoomToTable(state, true); }
