@@ -16,6 +16,8 @@
 #include "view/ui/TipBox.h"
 #include "view/ui/WidgetFactory.h"
 
+#include <utility>
+
 namespace {
 
 const engine::Size kTableSize(800, 375);
@@ -113,7 +115,10 @@ bool UIDaySign::handleBackKey() {
     return true;
 }
 
-void UIDaySign::close() { removeFromParent(); }
+void UIDaySign::close() {
+    if (onClose_) std::exchange(onClose_, nullptr)();
+    removeFromParent();
+}
 
 void UIDaySign::onDayReceiveClicked(engine::Button* button) {
     SoundManager::shared()->play("click", AUDIO_EFFECT);
@@ -150,7 +155,7 @@ void UIDaySign::onSignInfoRes(CMD_GET_SIGN_INFO_RET* info) {
     if (openedByHall_ != 0) {
         if (info->nToday == 0) {
             // Not from inside the mission's answer: the panel owns the mission.
-            runAction(engine::RemoveSelf::create());
+            runAction(engine::CallFunc::create([this] { close(); }));
             return;
         }
         engine::NotificationCenter::getInstance()->postNotification(kShowDailySignNotify, MTData::create());

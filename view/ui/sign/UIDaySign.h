@@ -17,6 +17,7 @@
 #include "view/ui/PanelParts.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -48,6 +49,9 @@ public:
     bool handleBackKey() override;
 
     void setOpenedByHall(uint8_t opened) { openedByHall_ = opened; }
+    // Called once, as the panel removes itself (its close button, the back key, or a hall-made
+    // panel on a day without a sign-in).
+    void setOnClose(std::function<void()> callback) { onClose_ = std::move(callback); }
     uint8_t isOpenedByHall() const { return openedByHall_; }
 
     int getHighlightedDay() const { return highlightedDay_; }
@@ -89,4 +93,5 @@ private:
     int monthDays_ = 0;
     uint8_t openedByHall_ = 0;
     bool signing_ = false;  // a sign-in waits for its answer
+    std::function<void()> onClose_;
 };
