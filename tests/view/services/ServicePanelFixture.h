@@ -85,6 +85,9 @@ protected:
         if (server_) server_->stop();
         EXPECT_TRUE(CSocket::waitForReceiveThreads(kDeadlineMs)) << "a receive thread outlived its socket";
         MTNotification::shared()->post(0);
+        // The pump observes the scene switches of the notification centre that the fixture
+        // drops: the next test that needs it makes a new one.
+        MTNotification::purge();
         engine::AutoreleasePool::current().clear();
         kelp::setAnalytics(previousAnalytics_);
         ViewFixture::TearDown();
