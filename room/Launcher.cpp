@@ -19,6 +19,16 @@ namespace {
 
 Launcher* g_launcher = nullptr;
 
+// The game plugged in by the layers above; it stays when the launcher is made anew.
+struct InstalledGame {
+    std::function<IClientKernelSink*()> kernelSink;
+    std::function<void()> buildAnimations;
+};
+InstalledGame& installedGame() {
+    static InstalledGame game;
+    return game;
+}
+
 constexpr const char* kRetryTimerKey = "onReqTimer";
 constexpr float kRetryDelaySeconds = 3.0f;
 constexpr int kLastRetry = 2;  // the request is made three times before giving up
@@ -61,6 +71,10 @@ Launcher::~Launcher() {
         IServerItem::destory();
     }
     if (loadingScene_) loadingScene_->release();
+}
+
+void Launcher::setGame(std::function<IClientKernelSink*()> kernelSink, std::function<void()> buildAnimations) {
+    installedGame() = {std::move(kernelSink), std::move(buildAnimations)};
 }
 
 void Launcher::setHooks(LauncherHooks hooks) {
@@ -139,7 +153,10 @@ void Launcher::onAyncCallback(engine::Texture2D* texture) {
 }
 
 void Launcher::finishLoading() {
-    if (hooks_.buildAnimations) hooks_.buildAnimations();
+    if (hooks_.buildAnimations)
+        hooks_.buildAnimations();
+    else if (installedGame().buildAnimations)
+        installedGame().buildAnimations();
     if (hooks_.loadPaths)
         hooks_.loadPaths();
     else {
@@ -271,7 +288,10 @@ void Launcher::OnGRUserDelete(IClientUserItem* user) {
 
 void Launcher::OnGFGameClose(const std::string& message) { DF::shared()->closeMessage = message; }
 
-IClientKernelSink* Launcher::CreateKernelSink() { return hooks_.kernelSink ? hooks_.kernelSink() : nullptr; }
+IClientKernelSink* Launcher::CreateKernelSink() {
+    if (hooks_.kernelSink) return hooks_.kernelSink();
+    return installedGame().kernelSink ? installedGame().kernelSink() : nullptr;
+}
 
 void Launcher::OnGFServerClose(const std::string& message) {
     // Only the first close of a connection counts.

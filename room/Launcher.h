@@ -24,7 +24,8 @@ class Texture2D;
 struct LauncherHooks {
     // The loading scene of each entry (default: LoadingSceneBase, which shows nothing).
     std::function<LoadingSceneBase*()> makeLoadingScene;
-    // The game's kernel sink (default: none, so a seated player's game reports "kernel sink had not set").
+    // The game's kernel sink (default: the game of setGame; without one a seated player's game reports
+    // "kernel sink had not set").
     std::function<IClientKernelSink*()> kernelSink;
     // The room-address request (default: the plaza's game-server mission, on the plaza of IPConfig).
     std::function<std::unique_ptr<RoomAddressSource>()> makeAddressSource;
@@ -43,6 +44,10 @@ public:
     static void destroyInstance();
 
     void setHooks(LauncherHooks hooks);
+    // The game the launcher starts (the layers above the room plug it in once per process, and it
+    // outlives the launcher): its kernel sink and its cached animations. A hook of the same job
+    // set through setHooks wins.
+    static void setGame(std::function<IClientKernelSink*()> kernelSink, std::function<void()> buildAnimations);
 
     // ---- Requests of the front end ----
     void onConnectToServer(GAME_TYPE type, int value, bool quick);

@@ -16,16 +16,21 @@
 
 namespace kelp::server::bench {
 
-std::unique_ptr<KelpServer> startPinnedServer(ServerOptions options) {
+cpu_set_t pinToOneCpu() {
     cpu_set_t all;
-    sched_getaffinity(0, sizeof all, &all);
+    pthread_getaffinity_np(pthread_self(), sizeof all, &all);
     int first = 0;
     while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(first, &one);
-    // Threads inherit the mask of the thread that creates them.
     pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    return all;
+}
+
+std::unique_ptr<KelpServer> startPinnedServer(ServerOptions options) {
+    // Threads inherit the mask of the thread that creates them.
+    const cpu_set_t all = pinToOneCpu();
     options.logSink = [](std::string_view) {};
     auto server = std::make_unique<KelpServer>();
     std::string error;

@@ -4,10 +4,16 @@
 
 #include "server/host/KelpServer.h"
 
+#include <sched.h>
+
 #include <memory>
 #include <string>
 
 namespace kelp::server::bench {
+
+// Puts the calling thread on the first CPU it may use (threads it starts later inherit it);
+// returns the mask it had.
+cpu_set_t pinToOneCpu();
 
 // Starts a server with a silent log; its loop thread and its `hashThreads` workers all run on
 // one CPU. Aborts the benchmark binary when it cannot start.

@@ -8,9 +8,11 @@
 //
 // Input: [flags] then records of [main lo][main hi][sub lo][sub hi][size lo][size hi][bytes…]
 // (size cut at the input's end). flags bit 0: the game's setup answer; bit 1: a table panel is
-// installed; bit 2: the game accepts its records. Main 0xFFFF is the stand-in's own events:
-// sub 0 the peer closes, 1 the heartbeat times out, 2 a sit-down request (table, chair from the
-// payload), 3 a stand-up request, 4 the game closes itself (code from the payload).
+// installed; bit 2: the game accepts its records; bit 3: the game is the fishing table's own
+// controller, with its scene, registries and dispatch (then every fish it registers must be on its
+// fish layer). Main 0xFFFF is the stand-in's own events: sub 0 the peer closes, 1 the heartbeat
+// times out, 2 a sit-down request (table, chair from the payload), 3 a stand-up request, 4 the game
+// closes itself (code from the payload), 5 a frame of the game (0.025 s).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,15 @@
 #include "app/DF.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Director.h"
+#include "game/logic/ClientKernelSink.h"
+#include "game/scene/BulletNode.h"
+#include "game/scene/FishNode.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SeaLayers.h"
+#include "game/world/PathFile.h"
+#include "game/world/PathManager.h"
+#include "kelp/BuildSettings.h"
 #include "net/ISocketEngine.h"
 #include "net/ISocketSink.h"
 #include "room/CGameUserManager.h"
@@ -161,6 +172,20 @@ void checkAllUsers(CServerItem& session) {
     if (me != nullptr && me->GetUserID() != kMe) std::abort();
 }
 
+// The fishing controller's registries hold only nodes of its scene's layers.
+void checkTable() {
+    kelp::ClientKernelSink* game = kelp::ClientKernelSink::GetInstance();
+    kelp::GameScene* scene = game->GetGameScene();
+    if (scene == nullptr) {
+        if (!game->GetFishManagerMap().empty() || !game->GetBulletManagerMap().empty()) std::abort();
+        return;
+    }
+    for (auto& [id, fish] : game->GetFishManagerMap())
+        if (fish->GetId() != id || fish->getParent() != scene->getFishLayer()) std::abort();
+    for (auto& [id, bullet] : game->GetBulletManagerMap())
+        if (bullet->GetId() != id || bullet->getParent() != scene->getBulletLayer()) std::abort();
+}
+
 uint16_t word(const unsigned char* bytes, std::size_t size, std::size_t at) {
     return at + 1 < size ? static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
 }
@@ -174,6 +199,7 @@ void ownEvent(CServerItem& session, int sub, const unsigned char* payload, std::
         case 4:
             if (IClientKernel* kernel = IClientKernel::get()) kernel->Intermit(size > 0 ? payload[0] : 0);
             break;
+        case 5: engine::Director::getInstance()->tick(0.025f); break;
         default: break;
     }
 }
@@ -187,6 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CGlobalUserInfo::GetInstance() == nullptr) new CGlobalUserInfo();
         CServerItem::setSocketEngineFactory([] { return g_engine = new StandInEngine(); });
         g_serverSink.kernelSink = &g_gameSink;
+        kelp::CPathManager::GetInstance()->SetFileSource(kelp::FolderFileSource(kelp::build::kGeneratedAssetsDir));
+        kelp::CPathManager::GetInstance()->InitialisePath("path/");
         return true;
     }();
     (void)ready;
@@ -197,6 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGlobalUserInfo::GetInstance()->GetGlobalUserData()->dwUserID = kMe;
     g_gameSink.setupAnswer = (data[0] & 1) != 0;
     g_gameSink.gameAnswer = (data[0] & 4) == 0;
+    const bool fishing = (data[0] & 8) != 0;
+    g_serverSink.kernelSink = fishing ? static_cast<IClientKernelSink*>(kelp::ClientKernelSink::GetInstance()) : &g_gameSink;
+    DF::shared()->gameType = 1;
 
     auto* session = static_cast<CServerItem*>(IServerItem::create());
     session->SetServerItemSink(&g_serverSink);
@@ -221,12 +252,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (g_engine->alive) g_engine->deliver(main, sub, payload.get(), static_cast<int>(length));
         }
         checkAllUsers(*session);
+        if (fishing) checkTable();
     }
 
     session->SetServerItemSink(nullptr);
     session->SetTableSink(nullptr);
     IServerItem::destory();
     while (IClientKernel::get()) IClientKernel::destory();
+    kelp::ClientKernelSink::GetInstance()->CloseGameClient();
+    engine::Director::getInstance()->reset();
     engine::AutoreleasePool::current().clear();
     return 0;
 }

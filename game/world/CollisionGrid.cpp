@@ -6,14 +6,6 @@
 #include "game/world/Fish.h"
 
 namespace kelp {
-namespace {
-
-struct CellRange {
-    int c0, c1, r0, r1;
-};
-
-}  // namespace
-
 int FishCollisionGrid::Column(float x) {
     return std::clamp(static_cast<int>(std::floor(x / kCell)), 0, kColumns - 1);
 }
@@ -31,7 +23,8 @@ void FishCollisionGrid::Build(const std::vector<const CFish*>& fish) {
 
     // Cell ranges of each fish (−1 in c0: in no cell), then a counting sort into cells, which keeps
     // every cell's list in build order.
-    std::vector<CellRange> ranges(fish.size(), CellRange{-1, -1, -1, -1});
+    std::vector<CellRange>& ranges = ranges_;
+    ranges.assign(fish.size(), CellRange{-1, -1, -1, -1});
     for (size_t i = 0; i < fish.size(); ++i) {
         const BoundingBox box = fish[i]->HitBox();
         float minX = box.corners[0].x, maxX = minX, minY = box.corners[0].y, maxY = minY;
@@ -67,8 +60,12 @@ void FishCollisionGrid::Build(const std::vector<const CFish*>& fish) {
             for (int col = r.c0; col <= r.c1; ++col) ++cellStart_[row * kColumns + col + 1];
     }
     for (int cell = 0; cell < kCells; ++cell) cellStart_[cell + 1] += cellStart_[cell];
-    cellFish_.resize(static_cast<size_t>(cellStart_[kCells]));
-    std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
+    // Grown with room to spare: the entries of a sea change a little every frame.
+    const size_t entries = static_cast<size_t>(cellStart_[kCells]);
+    if (cellFish_.capacity() < entries) cellFish_.reserve(entries + entries / 2);
+    cellFish_.resize(entries);
+    std::vector<int>& fill = fill_;
+    fill.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < ranges.size(); ++i) {
         const CellRange& r = ranges[i];
         if (r.c0 < 0) continue;

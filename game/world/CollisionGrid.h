@@ -36,10 +36,17 @@ private:
     static int Column(float x);
     static int Row(float y);
 
+    struct CellRange {
+        int c0, c1, r0, r1;  // c0 < 0: in no cell
+    };
+
     int fishCount_ = 0;
     std::vector<int> cellStart_;  // kColumns × kRows + 1 offsets into cellFish_
     std::vector<int> cellFish_;
     std::vector<int> everywhere_;  // fish tried at every point: degenerate, huge or non-finite boxes
+    // Scratch of Build, kept so that rebuilding every frame allocates nothing once sizes settle.
+    std::vector<CellRange> ranges_;
+    std::vector<int> fill_;
 };
 
 template <typename Hit>

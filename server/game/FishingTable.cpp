@@ -1,7 +1,8 @@
 #include "server/game/FishingTable.h"
 
-#include "game/protocol/GameCommands.h"
-#include "game/protocol/FishRecords.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace kelp::server::game {
 namespace {
@@ -10,6 +11,14 @@ constexpr std::chrono::microseconds kStep{25000};
 // A loop that fell behind catches up this many steps at once; beyond that the sea skips time
 // rather than flood the players.
 constexpr int kMostStepsAtOnce = 8;
+constexpr uint32_t kHighestWeapon = 8;  // 9 is the energy cannon, which no player owns
+constexpr uint32_t kCatchSeedSalt = 0x5BD1E995u;
+
+bool isSkillShot(int32_t skill) {
+    return skill == kSkillLaser || skill == kSkillBombSmall || skill == kSkillBombMedium || skill == kSkillBombLarge;
+}
+
+uint32_t bit(uint16_t chair) { return chair < 32 ? 1u << chair : 0u; }
 
 }  // namespace
 
@@ -17,8 +26,10 @@ FishingTable::FishingTable(room::TableHost& host, std::shared_ptr<const SeaAsset
                            const TableSettings& settings, uint32_t seed)
     : host_(host),
       assets_(std::move(assets)),
+      levels_(loadLevelTable(settings.economy.levelTableFile, nullptr)),
       settings_(settings),
       sea_(*assets_, settings_.sea, seed),
+      luck_(seed ^ kCatchSeedSalt),
       config_(gameConfig(assets_->kinds(), host.room(), settings_)),
       chairs_(host.chairCount()),
       timer_(host.loop()) {
@@ -34,7 +45,9 @@ uint32_t FishingTable::sceneId() const { return static_cast<uint32_t>(sea_.scene
 void FishingTable::onPlayerSit(uint16_t chair) {
     if (chair >= chairs_.size()) return;
     const Account* player = host_.player(chair);
-    chairs_[chair] = Chair{true, false, player ? firstCannon(*player, host_.room()) : Cannon{}};
+    chairs_[chair] = Chair{};
+    chairs_[chair].seated = true;
+    if (player) chairs_[chair].cannon = firstCannon(*player, host_.room(), settings_.economy);
 }
 
 void FishingTable::onPlayerLeave(uint16_t chair) {
@@ -50,6 +63,8 @@ void FishingTable::onPlayerReady(uint16_t chair) {
     wake();
     sendRules(chair);
     sendSea(chair);
+    // A player who sits down without the coins of a shot learns it at once.
+    checkCannonState(chair);
 }
 
 void FishingTable::sendRules(uint16_t chair) {
@@ -78,22 +93,338 @@ void FishingTable::sendSea(uint16_t chair) {
     for (const FishSpawn& fish : snapshot_) sendTo(chair, fish);
 }
 
+bool FishingTable::changeCannonType(uint16_t chair, uint32_t type) {
+    if (chair >= chairs_.size() || !chairs_[chair].seated || type > kHighestWeapon) return false;
+    if (!host_.saveCannonType(chair, type)) return false;
+    holding_ = true;
+    chairs_[chair].cannon.type = static_cast<int32_t>(type);
+    CMD_S_CHANGE_CANNON_TYPE record;
+    record.wChairID = chair;
+    record.dwCannonType = type;
+    sendToReady(record, true);
+    return true;
+}
+
 // ---- Records from the players ----
 
-FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, const unsigned char* /*data*/,
+FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, const unsigned char* data,
                                                  int size) {
     // Every record the client sends has one size; anything else is a broken or hostile client.
     if (IsClientRecord(sub) && !ClientRecordRule(sub).Accepts(size)) return Verdict::Refuse;
     if (chair >= chairs_.size()) return Verdict::Accept;
     switch (sub) {
-        case SUB_C_RENEW_SCENE:
-            // Back from the background the client has emptied its sea; it gets the whole sea again.
-            // The chair named in the record is not trusted: the sea goes to the sender.
-            if (chairs_[chair].ready) sendSea(chair);
+        case SUB_C_FIRE: {
+            CMD_C_FIRE shot;
+            if (ReadRecord(data, size, shot)) onFire(chair, shot);
             break;
-        default: break;  // the shots, catches and skills of later tables
+        }
+        case SUB_C_CATCH_FISH: {
+            CMD_C_CATCH_FISH request;
+            if (ReadRecord(data, size, request)) onCatch(chair, request);
+            break;
+        }
+        case SUB_C_CHANGE_CANNON: {
+            CMD_C_CHANGE_CANNON change;
+            if (ReadRecord(data, size, change)) onChangeMultiple(chair, change.wChairID, change.cbUp ? 1 : -1);
+            break;
+        }
+        case SUB_C_CANNON_MIN: {
+            CMD_C_CANNON_MIN lowest;
+            if (ReadRecord(data, size, lowest)) onChangeMultiple(chair, lowest.wChairID, 0);
+            break;
+        }
+        case SUB_C_LOCK_FISH: {
+            CMD_C_LOCK_FISH lock;
+            if (ReadRecord(data, size, lock)) onLock(chair, lock);
+            break;
+        }
+        case SUB_C_RENEW_SCENE:
+            // Back from the background the client has emptied its sea and its bullets; it gets
+            // the whole sea again. The chair named in the record is not trusted: the sea goes to
+            // the sender.
+            if (chairs_[chair].ready) {
+                chairs_[chair].bullets.clear();
+                chairs_[chair].lockedFish = 0;
+                sendSea(chair);
+            }
+            break;
+        default: break;  // the skills and contests of later tables
     }
     return Verdict::Accept;
+}
+
+void FishingTable::refuse(uint16_t chair, Refusal why, const char* what) {
+    Chair& c = chairs_[chair];
+    const uint32_t mask = 1u << static_cast<uint32_t>(why);
+    if (c.refusalsLogged & mask) return;
+    c.refusalsLogged |= mask;
+    host_.log(chair, std::string("refused: ") + what + " (chair " + std::to_string(chair) +
+                         "; further ones of this seat are not logged)");
+}
+
+// The shooter's screen has already paid for the bullet: it gets its true coins back.
+void FishingTable::refuseShot(uint16_t chair, Refusal why, const char* what) {
+    refuse(chair, why, what);
+    if (!chairs_[chair].ready) return;
+    CMD_S_UPDATE_USER_SCORE correction;
+    correction.wChairID = chair;
+    correction.lScore = coinsOf(chair);
+    sendTo(chair, correction, true);
+    checkCannonState(chair);
+}
+
+int64_t FishingTable::coinsOf(uint16_t chair) const {
+    const Account* player = host_.player(chair);
+    return player ? player->gold : 0;
+}
+
+void FishingTable::checkCannonState(uint16_t chair, bool tellAnyway) {
+    Chair& c = chairs_[chair];
+    const bool enough = coinsOf(chair) >= std::max(config_.nMinFireCoins, 1);
+    if (enough != c.cannonOff && !tellAnyway) return;
+    c.cannonOff = !enough;
+    // Only to the player itself: the client takes any chair's cannon state as its own permission to fire.
+    CMD_S_CANNON_STATE state;
+    state.wChairID = chair;
+    state.cbState = enough ? 1 : 0;
+    sendTo(chair, state, true);
+}
+
+void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
+    Chair& c = chairs_[chair];
+    if (!c.ready) return refuse(chair, Refusal::NotPlaying, "a shot before the game started");
+    if (shot.wChairID != chair) return refuseShot(chair, Refusal::WrongChair, "a shot naming another chair");
+    if (!std::isfinite(shot.fAngle)) return refuseShot(chair, Refusal::BadAngle, "a shot without a real angle");
+    if (!isBulletIdOf(chair, shot.dwBulletID))
+        return refuseShot(chair, Refusal::ForeignBulletId, "a bullet id the chair does not make");
+    if (c.bullets.has(shot.dwBulletID))
+        return refuseShot(chair, Refusal::BulletIdInFlight, "a bullet id already flying");
+    // Lasers and bombs come with a started skill, which these tables do not give yet.
+    if (isSkillShot(shot.nSkillID)) return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
+
+    int32_t multiple = c.cannon.multiple;
+    if (coinsOf(chair) < multiple) {
+        // As the client does: too few coins for the cannon fire one shot of the lowest multiple.
+        const Account* player = host_.player(chair);
+        const int32_t lowest = player ? cannonMultiples(host_.cannonLevels(), host_.room(), *player).front() : multiple;
+        if (coinsOf(chair) < lowest) return refuseShot(chair, Refusal::NoCoins, "a shot without the coins");
+        multiple = lowest;
+        setMultiple(chair, lowest);
+    }
+    if (!host_.applyMoney(chair, -int64_t{multiple}, 0, "shot"))
+        return refuseShot(chair, Refusal::NoCoins, "a shot the store refused");
+    holding_ = true;
+
+    FlyingBullet bullet;
+    bullet.id = shot.dwBulletID;
+    bullet.multiple = multiple;
+    bullet.angle = shot.fAngle;
+    bullet.from = cannonMuzzle(host_.room().info.roomType, chair, shot.fAngle);
+    bullet.firedStep = sea_.steps();
+    if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) bullet.lockedFish = c.lockedFish;
+    if (c.bullets.add(bullet, settings_.economy.maxBulletsInFlight))
+        refuse(chair, Refusal::TooManyBullets, "more bullets flying than a chair may have (the oldest is forgotten)");
+    c.cannon.angle = shot.fAngle;
+
+    CMD_S_CREATE_BULLET echo;
+    echo.wChairID = chair;
+    echo.dwBulletID = shot.dwBulletID;
+    echo.wCannonType = static_cast<uint16_t>(c.cannon.type);
+    echo.nMultiple = multiple;
+    echo.fAngle = shot.fAngle;
+    echo.lCoins = coinsOf(chair);
+    echo.dwSkillID = static_cast<uint32_t>(shot.nSkillID);
+    echo.nSkillParam = shot.nSkillParam;
+    sendToReady(echo, true);
+    gainExperience(chair, int64_t{multiple} * settings_.economy.experiencePerCoin);
+    checkCannonState(chair);
+}
+
+void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
+    Chair& c = chairs_[chair];
+    if (!c.ready) return refuse(chair, Refusal::NotPlaying, "a catch before the game started");
+    std::optional<FlyingBullet> bullet = c.bullets.take(request.dwBulletID);
+    if (!bullet) {
+        for (uint16_t other = 0; other < chairs_.size(); ++other)
+            if (other != chair && chairs_[other].bullets.has(request.dwBulletID))
+                return refuse(chair, Refusal::OthersBullet, "a catch with another player's bullet");
+        return refuse(chair, Refusal::UnknownBullet, "a catch with a bullet that is not flying (used, or never fired)");
+    }
+    const BulletReach reach(*bullet, sea_, settings_.economy);
+    const CatchClaims claims = judgeClaims(sea_, request, reach);
+    if (claims.dead > 0) refuse(chair, Refusal::DeadFish, "a catch naming a fish the sea does not have");
+    if (claims.far > 0) refuse(chair, Refusal::FarFish, "a catch naming a fish far from the bullet");
+    for (int i = 0; i < claims.count; ++i) {
+        std::optional<Catch> caught = drawCatch(sea_, claims.targets[i], claims.count, luck_, settings_.economy);
+        if (caught) pay(chair, *caught, *bullet);
+    }
+}
+
+void FishingTable::pay(uint16_t chair, const Catch& caught, const FlyingBullet& bullet) {
+    const int64_t won = caught.multiple * bullet.multiple;
+    if (!host_.applyMoney(chair, won, 0, "catch")) return;
+    holding_ = true;
+    CMD_S_CATCH_FISH record;
+    record.dwChairID = chair;
+    record.lCoinsWon = won;
+    record.dwFishID = caught.reportedId;
+    record.fRewardFactor = static_cast<float>(caught.multiple);
+    record.lCoins = coinsOf(chair);
+    const size_t listed = std::min(caught.listed.size(), static_cast<size_t>(kCatchRecordFish));
+    std::copy_n(caught.listed.begin(), listed, record.dwCaughtIDs);
+    record.nCaughtCount = static_cast<int32_t>(listed);
+    const Account* player = host_.player(chair);
+    record.lDiamonds = player ? player->diamond : 0;
+    sendToReady(record, true);
+    heldWins_.emplace_back(chair, won);
+    maybeDrop(chair, caught);
+    checkCannonState(chair);
+}
+
+void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
+    const EconomySettings& economy = settings_.economy;
+    if (economy.dropItems.empty()) return;
+    const int percent = caught.multiple >= economy.bigDropMultiple ? economy.bigDropPercent : economy.dropPercent;
+    if (!luck_.chance(percent)) return;
+    const int32_t item = economy.dropItems[static_cast<size_t>(luck_.below(static_cast<int>(economy.dropItems.size())))];
+    if (!host_.grantItem(chair, item, 1, "drop")) return;
+    holding_ = true;
+    CMD_S_DROP_ITEM drop;
+    drop.dwChairID = chair;
+    drop.nItemID = item;
+    drop.nCount = 1;
+    drop.dwFishID = caught.shownOn;  // the item flies from where the fish dies
+    sendToReady(drop, true);
+}
+
+void FishingTable::onChangeMultiple(uint16_t chair, uint16_t claimedChair, int direction) {
+    if (!chairs_[chair].ready) return refuse(chair, Refusal::NotPlaying, "a cannon change before the game started");
+    if (claimedChair != chair) return refuse(chair, Refusal::WrongChair, "a cannon change naming another chair");
+    const Account* player = host_.player(chair);
+    if (!player) return;
+    const std::vector<int32_t> multiples = cannonMultiples(host_.cannonLevels(), host_.room(), *player);
+    const int32_t now = chairs_[chair].cannon.multiple;
+    int32_t next = multiples.front();  // direction 0: the lowest
+    if (direction > 0) {
+        // Up to the next multiple; at the highest one it stays.
+        auto it = std::upper_bound(multiples.begin(), multiples.end(), now);
+        next = it == multiples.end() ? multiples.back() : *it;
+    } else if (direction < 0) {
+        auto it = std::lower_bound(multiples.begin(), multiples.end(), now);
+        next = it == multiples.begin() ? multiples.front() : *std::prev(it);
+    }
+    setMultiple(chair, next);
+}
+
+void FishingTable::setMultiple(uint16_t chair, int32_t multiple) {
+    Cannon& cannon = chairs_[chair].cannon;
+    cannon.multiple = multiple;
+    cannon.barrels = barrelsFor(multiple, settings_.economy);
+    CMD_S_CANNON_SET record;
+    record.dwChairID = chair;
+    record.nCannonCount = cannon.barrels;
+    record.nMultiple = multiple;
+    sendToReady(record);
+}
+
+void FishingTable::onLock(uint16_t chair, const CMD_C_LOCK_FISH& lock) {
+    Chair& c = chairs_[chair];
+    if (!c.ready) return refuse(chair, Refusal::NotPlaying, "a lock before the game started");
+    if (lock.wChairID != chair) return refuse(chair, Refusal::WrongChair, "a lock naming another chair");
+    const CFish* fish = sea_.find(lock.dwFishID);
+    if (!fish || lock.wFishKind != fish->GetKind() % FishCatalog::kKinds)
+        return refuse(chair, Refusal::BadLock, "a lock on a fish the sea does not have");
+    c.lockedFish = lock.dwFishID;
+    c.lockEnds = sea_.steps() + static_cast<uint64_t>(std::llround(settings_.economy.lockSeconds / Sea::kStepSeconds));
+    CMD_S_LOCK_FISH record;
+    record.wChairID = chair;
+    record.dwFishID = lock.dwFishID;
+    sendToReady(record);
+}
+
+// ---- Experience and levels ----
+
+void FishingTable::gainExperience(uint16_t chair, int64_t experience) {
+    const Account* player = host_.player(chair);
+    if (!player || experience <= 0) return;
+    uint32_t level = player->level;
+    int64_t gathered = player->experience + experience;
+    bool levelledUp = false;
+    // A level is reached with the experience its row asks for, counted from the level below.
+    for (const LevelRow* next = levels_ ? levels_->row(level + 1) : nullptr; next && next->needExp > 0 &&
+                                                                               gathered >= next->needExp;
+         next = levels_->row(level + 1)) {
+        gathered -= next->needExp;
+        ++level;
+        if (!host_.saveProgress(chair, level, gathered)) return;
+        const bool awards = next->gainGold != 0 || next->gainDiamond != 0;
+        if (!awards || host_.applyMoney(chair, next->gainGold, next->gainDiamond, "level up")) {
+            CMD_S_USER_LEVEL_UP award;
+            award.nLevel = static_cast<int32_t>(level);
+            award.nCoins = static_cast<int32_t>(next->gainGold);
+            award.nDiamonds = static_cast<int32_t>(next->gainDiamond);
+            sendTo(chair, award, true);
+        }
+        levelledUp = true;
+    }
+    if (!levelledUp && !host_.saveProgress(chair, level, gathered)) return;
+    holding_ = true;
+    chairs_[chair].levelChanged = true;
+    if (levelledUp) sendCoins(chair);
+}
+
+// The chair's coins and diamonds to the whole table, after they moved outside a shot or catch.
+void FishingTable::sendCoins(uint16_t chair) {
+    const Account* player = host_.player(chair);
+    if (!player) return;
+    CMD_S_UPDATE_USER_SCORE coins;
+    coins.wChairID = chair;
+    coins.lScore = player->gold;
+    sendToReady(coins, true);
+    CMD_S_UPDATE_USER_DIAMOND diamonds;
+    diamonds.wChairID = chair;
+    diamonds.lDiamond = player->diamond;
+    sendToReady(diamonds, true);
+}
+
+// ---- The end of a turn ----
+
+void FishingTable::onTurnEnded(bool committed) {
+    holding_ = false;
+    std::vector<Held> held;
+    held.swap(held_);
+    std::vector<unsigned char> bytes;
+    bytes.swap(heldBytes_);
+    for (const Held& h : held)
+        if (committed || !h.reportsMoney) deliver(h.chairs, h.sub, bytes.data() + h.offset, h.size, false);
+    for (uint16_t c = 0; c < chairs_.size(); ++c) {
+        Chair& chair = chairs_[c];
+        if (!chair.ready) continue;
+        if (!committed) {
+            // The totals the players were about to hear are void: they hear the store's.
+            sendCoins(c);
+            chair.levelChanged = true;
+            checkCannonState(c, true);
+        }
+        if (chair.levelChanged) {
+            chair.levelChanged = false;
+            if (const Account* player = host_.player(c)) {
+                CMD_S_UPDATE_EXP exp;
+                exp.wChairID = c;
+                exp.dwLevel = player->level;
+                exp.lLevelExp = player->experience;
+                sendToReady(exp);
+            }
+        }
+    }
+    if (committed)
+        for (const auto& [chair, gold] : heldWins_) host_.announceWin(chair, gold, "捕获大鱼");
+    heldWins_.clear();
+    // The buffers keep their room for the next turn.
+    held.clear();
+    bytes.clear();
+    if (held_.empty()) held_.swap(held);
+    if (heldBytes_.empty()) heldBytes_.swap(bytes);
 }
 
 // ---- The sea's news ----
@@ -107,24 +438,49 @@ void FishingTable::onTideWarning(float tideSeconds) {
 }
 
 void FishingTable::onSceneSwitched(int32_t scene) {
+    // The tide takes the players' bullets with the fish.
+    for (Chair& c : chairs_) {
+        c.bullets.clear();
+        c.lockedFish = 0;
+    }
     CMD_S_SWITCH_SCENE record;
     record.nSceneID = scene;
     record.cbTide = 1;
     sendToReady(record);
 }
 
-template <typename Record>
-void FishingTable::sendTo(uint16_t chair, const Record& record) {
-    const auto bytes = WriteRecord(record);
-    host_.sendTo(chair, MDM_GF_GAME_RECORDS, Record::kSub, bytes.data(), static_cast<int>(bytes.size()));
+// ---- Sending ----
+
+uint32_t FishingTable::readyChairs() const {
+    uint32_t chairs = 0;
+    for (uint16_t c = 0; c < chairs_.size(); ++c)
+        if (chairs_[c].ready) chairs |= bit(c);
+    return chairs;
 }
 
 template <typename Record>
-void FishingTable::sendToReady(const Record& record) {
+void FishingTable::sendTo(uint16_t chair, const Record& record, bool reportsMoney) {
     const auto bytes = WriteRecord(record);
+    deliver(bit(chair), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
+}
+
+template <typename Record>
+void FishingTable::sendToReady(const Record& record, bool reportsMoney) {
+    const auto bytes = WriteRecord(record);
+    deliver(readyChairs(), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
+}
+
+void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* data, int size, bool reportsMoney) {
+    if (chairs == 0) return;
+    if (holding_) {
+        // Everything the table says keeps its order behind what waits for the commit.
+        held_.push_back(Held{chairs, sub, static_cast<uint16_t>(size), static_cast<uint32_t>(heldBytes_.size()),
+                             reportsMoney});
+        heldBytes_.insert(heldBytes_.end(), data, data + size);
+        return;
+    }
     for (uint16_t c = 0; c < chairs_.size(); ++c)
-        if (chairs_[c].ready)
-            host_.sendTo(c, MDM_GF_GAME_RECORDS, Record::kSub, bytes.data(), static_cast<int>(bytes.size()));
+        if (chairs & bit(c)) host_.sendTo(c, MDM_GF_GAME_RECORDS, sub, data, size);
 }
 
 // ---- The sea's clock ----

@@ -13,6 +13,22 @@ constexpr int32_t kSceneCount = 8;  // scenes 1 … 8, each with a background of
 
 }  // namespace
 
+void fishFromSpawn(CFish& body, const FishSpawn& spawn, const SeaAssets& assets) {
+    body.SetId(spawn.dwFishID);
+    body.SetKind(static_cast<uint16_t>(spawn.dwFishKind));
+    body.SetPathType(spawn.nPathType);
+    body.SetPathIndex(spawn.nPathIndex);
+    body.SetOffest({spawn.fOffsetX, spawn.fOffsetY});
+    body.SetDelay(spawn.fDelay);
+    body.SetTravelled(spawn.fTravelled);
+    body.SetGroup(spawn.nGroupID);
+    body.SetSpeed(spawn.fSpeed);
+    body.SetMultiple(spawn.nMultiple);
+    body.SetPosition(-2000.0f, -2000.0f);
+    body.SetBoxTable(&assets.boxes());
+    body.CaclutePath(assets.paths());
+}
+
 Sea::Sea(const SeaAssets& assets, const SeaSettings& settings, uint32_t seed)
     : assets_(assets), settings_(settings), random_(seed), waves_(assets, random_) {
     scene_ = 1 + random_.below(kSceneCount);
@@ -141,19 +157,7 @@ void Sea::release(std::vector<FishSpawn>& spawns) {
             groups_[spawn.nGroupID] = Group{spawn, 0};
         } else {
             Swimmer& swimmer = fish_.emplace_back();
-            CFish& body = swimmer.body;
-            body.SetId(spawn.dwFishID);
-            body.SetKind(static_cast<uint16_t>(spawn.dwFishKind));
-            body.SetPathType(spawn.nPathType);
-            body.SetPathIndex(spawn.nPathIndex);
-            body.SetOffest({spawn.fOffsetX, spawn.fOffsetY});
-            body.SetDelay(spawn.fDelay);
-            body.SetTravelled(spawn.fTravelled);
-            body.SetGroup(spawn.nGroupID);
-            body.SetSpeed(spawn.fSpeed);
-            body.SetMultiple(spawn.nMultiple);
-            body.SetPosition(-2000.0f, -2000.0f);
-            body.CaclutePath(assets_.paths());
+            fishFromSpawn(swimmer.body, spawn, assets_);
             swimmer.ring = spawn.dwRing;
             if (spawn.nGroupID >= 0) ++groups_[spawn.nGroupID].swimming;
         }
@@ -223,6 +227,31 @@ const CFish* Sea::find(uint32_t id) const {
 }
 
 CFish* Sea::find(uint32_t id) { return const_cast<CFish*>(std::as_const(*this).find(id)); }
+
+bool Sea::ringed(uint32_t id) const {
+    auto it = byId(fish_, id);
+    return it != fish_.end() && it->body.GetId() == id && it->ring != 0;
+}
+
+const FishSpawn* Sea::groupMark(int32_t group) const {
+    auto it = groups_.find(group);
+    return it == groups_.end() ? nullptr : &it->second.mark;
+}
+
+void Sea::launch(std::vector<FishSpawn>& spawns) {
+    if (!running_) return;
+    const int32_t group = ids_.nextGroup;
+    bool grouped = false;
+    for (FishSpawn& spawn : spawns) {
+        spawn.dwFishID = ids_.nextFish++;
+        if (spawn.nGroupID >= 0) {
+            spawn.nGroupID = group;
+            grouped = true;
+        }
+    }
+    if (grouped) ++ids_.nextGroup;
+    release(spawns);
+}
 
 bool Sea::remove(uint32_t id) {
     auto it = byId(fish_, id);

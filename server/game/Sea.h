@@ -31,6 +31,10 @@ public:
     virtual void onSceneSwitched(int32_t scene) = 0;
 };
 
+// Sets a fish up from its spawn record as every player's screen does (at its start point, off
+// screen until its path takes over), hit-tested with the kinds' boxes.
+void fishFromSpawn(CFish& body, const FishSpawn& spawn, const SeaAssets& assets);
+
 class Sea {
 public:
     static constexpr float kStepSeconds = 0.025f;
@@ -64,6 +68,16 @@ public:
     const CFish* find(uint32_t id) const;
     CFish* find(uint32_t id);
     bool remove(uint32_t id);
+    // Whether the fish carries the ring (its catch takes the fish listed with it).
+    bool ringed(uint32_t id) const;
+    // The mark that announced a group still swimming (its id is the group's leader id), or null.
+    const FishSpawn* groupMark(int32_t group) const;
+    // The swimming fish in id order: fishAt(0 … fishCount() − 1).
+    const CFish& fishAt(size_t index) const { return fish_[index].body; }
+
+    // Lets these fish swim now, in this order, with fresh ids (and a fresh group for the ones in
+    // one); the listener hears of each. A group's mark goes first, its members after it.
+    void launch(std::vector<FishSpawn>& spawns);
 
     int32_t scene() const { return scene_; }
     Phase phase() const { return phase_; }

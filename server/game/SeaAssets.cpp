@@ -5,6 +5,12 @@
 
 namespace kelp::server::game {
 
+SeaAssets::SeaAssets(std::string pathFolder, FishCatalog kinds)
+    : pathFolder_(std::move(pathFolder)), kinds_(std::move(kinds)) {
+    for (int k = 0; k < FishCatalog::kKinds; ++k)
+        boxes_.Set(static_cast<uint32_t>(k), FishBox{kinds_.kind(k).width, kinds_.kind(k).height});
+}
+
 const CPathManager& SeaAssets::paths() const {
     std::call_once(loaded_, [this] {
         std::string root = pathFolder_;

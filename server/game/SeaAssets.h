@@ -4,6 +4,7 @@
 // at once; the paths on first use (the first sea that starts), once per process and folder.
 #pragma once
 
+#include "game/world/FishBoxTable.h"
 #include "game/world/PathManager.h"
 #include "server/game/FishCatalog.h"
 
@@ -15,9 +16,11 @@ namespace kelp::server::game {
 
 class SeaAssets {
 public:
-    SeaAssets(std::string pathFolder, FishCatalog kinds) : pathFolder_(std::move(pathFolder)), kinds_(std::move(kinds)) {}
+    SeaAssets(std::string pathFolder, FishCatalog kinds);
 
     const FishCatalog& kinds() const { return kinds_; }
+    // The hit boxes of the kinds, as the table's configuration gives them to the players.
+    const FishBoxTable& boxes() const { return boxes_; }
     // Missing path files only thin the sea out: a set without paths is never used (the path
     // store logs each folder that stops short).
     const CPathManager& paths() const;
@@ -25,6 +28,7 @@ public:
 private:
     std::string pathFolder_;
     FishCatalog kinds_;
+    FishBoxTable boxes_;
     mutable std::once_flag loaded_;
     mutable CPathManager paths_;
 };

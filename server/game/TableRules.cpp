@@ -39,11 +39,31 @@ CMD_S_GAME_SETTING gameSetting() {
     return setting;
 }
 
-Cannon firstCannon(const Account& player, const plaza::RoomListing& room) {
+Cannon firstCannon(const Account& player, const plaza::RoomListing& room, const EconomySettings& economy) {
     Cannon cannon;
     cannon.type = static_cast<int32_t>(std::min<uint32_t>(player.cannonType, kLastCannonType));
     cannon.multiple = std::max(room.info.minCannonMultiple, 1);
+    cannon.barrels = barrelsFor(cannon.multiple, economy);
     return cannon;
+}
+
+int32_t barrelsFor(int32_t multiple, const EconomySettings& economy) {
+    if (multiple >= economy.fourBarrelsFrom) return 4;
+    if (multiple >= economy.threeBarrelsFrom) return 3;
+    return 2;
+}
+
+std::vector<int32_t> cannonMultiples(const std::vector<room::CannonLevel>& levels, const plaza::RoomListing& room,
+                                     const Account& player) {
+    const int64_t lowest = std::max(room.info.minCannonMultiple, 1);
+    const int64_t highest = std::max<int64_t>(lowest, player.maxCannonMultiple);
+    std::vector<int32_t> multiples;
+    for (const room::CannonLevel& level : levels)
+        if (level.multiple >= lowest && level.multiple <= highest) multiples.push_back(static_cast<int32_t>(level.multiple));
+    std::sort(multiples.begin(), multiples.end());
+    multiples.erase(std::unique(multiples.begin(), multiples.end()), multiples.end());
+    if (multiples.empty() || multiples.front() != lowest) multiples.insert(multiples.begin(), static_cast<int32_t>(lowest));
+    return multiples;
 }
 
 CMD_S_PLAYER_INFO playerInfo(uint16_t chair, const Cannon& cannon) {

@@ -1,9 +1,10 @@
 // What the development server's fishing tables are made of: where they read their fish paths
 // and fish kinds (the build tree's generated paths and the authored kinds table by default), the
-// pace of their sea, and the rules they send when a game starts.
+// pace of their sea, the rules they send when a game starts, and their economy.
 #pragma once
 
 #include "kelp/BuildSettings.h"
+#include "server/game/EconomySettings.h"
 #include "server/game/SeaSettings.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct TableSettings {
     SeaSettings sea;
     int32_t bossMultiple = 20;
     int32_t autoFireMilliseconds = 300;
+    EconomySettings economy;
 };
 
 }  // namespace kelp::server::game

@@ -7,6 +7,7 @@
 #include "server/plaza/PlazaService.h"
 #include "server/room/RoomServer.h"
 #include "server/store/Database.h"
+#include "server/store/MoneyLedger.h"
 
 #include <future>
 #include <random>
@@ -40,6 +41,7 @@ struct KelpServer::Parts {
     std::unique_ptr<Database> db;
     std::unique_ptr<HashWorkers> workers;
     std::unique_ptr<plaza::PlazaService> plaza;
+    std::unique_ptr<MoneyLedger> money;
     std::vector<Room> rooms;
     std::vector<ServedRoom> served;
     std::unique_ptr<Listener> plazaListener;
@@ -73,11 +75,15 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     p.plaza = std::make_unique<plaza::PlazaService>(p.loop, p.log, *p.db, *p.workers, p.clock,
                                                     std::move(options.plaza), seed);
     if (!p.plaza->init(&why)) return fail(why);
+    p.money = std::make_unique<MoneyLedger>(p.plaza->accounts(), p.loop, [clock = &p.clock] { return clock->nowSeconds(); },
+                                            p.log);
 
     RoomServiceFactory roomService = std::move(options.roomService);
     if (!roomService) {
         auto assets = game::loadSeaAssets(options.tables.pathFolder, options.tables.fishKindsFile, &why);
         if (!assets) return fail("the fishing tables cannot start: " + why);
+        if (!game::loadLevelTable(options.tables.economy.levelTableFile, &why))
+            return fail("the fishing tables cannot start: " + why);
         roomService = [assets, tables = options.tables](RoomContext& context) -> std::unique_ptr<RoomService> {
             room::RoomServerSettings settings;
             settings.simulation = game::fishingTables(assets, tables, context.seed);
@@ -93,7 +99,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     for (size_t i = 0; i < listings.size(); ++i) {
         const plaza::RoomListing& listing = listings[i];
         // Each room draws its own random numbers.
-        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing};
+        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing, *p.money};
         Parts::Room slot;
         slot.service = roomService(context);
         if (!slot.service) return fail("the room server could not be made");
@@ -139,6 +145,7 @@ void KelpServer::stop() {
     Parts& p = *parts_;
     if (p.thread.joinable()) {
         asio::post(p.loop, [&p] {
+            p.money->commit();
             for (auto& room : p.rooms) room.service->stop();
             p.plaza->stop();
             p.plazaListener->close();
@@ -154,6 +161,7 @@ void KelpServer::stop() {
     // Listeners first: their sessions' handlers point into the services.
     for (auto& room : p.rooms) room.listener.reset();
     p.rooms.clear();
+    p.money.reset();
     p.plaza.reset();
     p.db.reset();
     parts_.reset();

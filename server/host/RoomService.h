@@ -15,6 +15,7 @@
 
 namespace kelp::server {
 
+class MoneyLedger;
 class ServerClock;
 class ServerLog;
 namespace plaza {
@@ -39,6 +40,7 @@ struct RoomContext {
     plaza::PlazaService& plaza;  // accounts, password checks, broadcast of big wins
     uint32_t seed;
     plaza::RoomListing room;  // the room this service is
+    MoneyLedger& money;       // the seated players' money, committed per turn of the loop
 };
 
 // Called once for each room of the room list.

@@ -3,6 +3,7 @@
 #include "server/core/ServerClock.h"
 #include "server/core/Session.h"
 #include "server/plaza/PlazaService.h"
+#include "server/store/MoneyLedger.h"
 
 #include <algorithm>
 
@@ -41,9 +42,10 @@ private:
 }  // namespace
 
 // One table: its chairs, its game, and the host the game acts through.
-class RoomServer::Table : public TableHost {
+class RoomServer::Table : public TableHost, public MoneyLedger::Listener {
 public:
     Table(RoomServer& room, uint16_t id, uint16_t chairs) : room_(room), id_(id), chairs_(chairs, 0) {}
+    ~Table() override { room_.context_.money.forget(this); }
 
     void makeSimulation(const TableSimulationFactory& factory) {
         simulation_ = factory ? factory(*this) : std::make_unique<TableSimulation>();
@@ -72,7 +74,28 @@ public:
     }
     bool applyMoney(uint16_t index, int64_t gold, int64_t diamond, const char* reason) override {
         if (index >= chairs_.size() || chairs_[index] == 0) return false;
-        return room_.moveMoney(chairs_[index], gold, diamond, reason);
+        if (!room_.moveMoney(*this, chairs_[index], gold, diamond, reason)) return false;
+        if (std::find(changed_.begin(), changed_.end(), chairs_[index]) == changed_.end())
+            changed_.push_back(chairs_[index]);
+        return true;
+    }
+    bool saveProgress(uint16_t index, uint32_t level, int64_t experience) override {
+        User* user = seated(index);
+        if (!user || !room_.context_.money.saveProgress(user->account.userId, level, experience, this)) return false;
+        user->account.level = level;
+        user->account.experience = experience;
+        return true;
+    }
+    bool saveCannonType(uint16_t index, uint32_t cannonType) override {
+        User* user = seated(index);
+        if (!user || !room_.context_.money.saveCannonType(user->account.userId, cannonType, this)) return false;
+        user->account.cannonType = cannonType;
+        return true;
+    }
+    const std::vector<CannonLevel>& cannonLevels() const override { return room_.settings_.cannonLevels; }
+    void log(uint16_t index, const std::string& line) override {
+        User* user = seated(index);
+        if (auto s = user ? user->session.lock() : nullptr) s->log("%s", line.c_str());
     }
     bool announceWin(uint16_t index, int64_t gold, const std::string& what) override {
         const Account* account = player(index);
@@ -81,14 +104,39 @@ public:
     }
 
 private:
+    User* seated(uint16_t index) const {
+        if (index >= chairs_.size() || chairs_[index] == 0) return nullptr;
+        auto it = room_.users_.find(chairs_[index]);
+        return it == room_.users_.end() ? nullptr : &it->second;
+    }
+    void onTurnEnded(bool committed) override {
+        std::vector<uint32_t> changed;
+        changed.swap(changed_);
+        for (uint32_t userId : changed) {
+            if (committed)
+                room_.noteScore(userId);
+            else
+                room_.reload(userId);
+        }
+        simulation_->onTurnEnded(committed);
+        if (changed_.empty()) {  // keeps the list's room
+            changed.clear();
+            changed_.swap(changed);
+        }
+    }
+
     RoomServer& room_;
     uint16_t id_;
     std::vector<uint32_t> chairs_;  // user id per chair, 0 for an empty one
     std::unique_ptr<TableSimulation> simulation_;
+    std::vector<uint32_t> changed_;  // users whose money this table moved in the open turn
 };
 
 RoomServer::RoomServer(RoomContext& context, RoomServerSettings settings)
-    : context_(context), settings_(std::move(settings)), alive_(std::make_shared<bool>(true)) {
+    : context_(context),
+      settings_(std::move(settings)),
+      scoreTimer_(context_.loop),
+      alive_(std::make_shared<bool>(true)) {
     if (settings_.chairsPerTable == 0) settings_.chairsPerTable = 4;
     // A room has at least one table, so that the table range it reports is never inverted.
     const uint16_t tableCount = std::max<uint16_t>(1, settings_.tableCount.value_or(context_.room.tableCount));
@@ -106,6 +154,7 @@ int32_t RoomServer::onlineCount() const { return static_cast<int32_t>(users_.siz
 
 void RoomServer::stop() {
     *alive_ = false;
+    scoreTimer_.cancel();
     tables_.clear();
     users_.clear();
 }
@@ -328,6 +377,9 @@ void RoomServer::seat(User& user, Seat where) {
 
 void RoomServer::standUp(User& user) {
     const Seat was = user.state.seat;
+    // The last score the room hears of this seat is what the store holds.
+    context_.money.commit();
+    sendScoreNow(user.account.userId);
     tables_[was.table]->chair(was.chair) = 0;
     user.state.seat = {};
     user.state.status = kStatusFree;
@@ -363,14 +415,61 @@ void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, ui
         if (id != except) sendTo(user, main, sub, payload);
 }
 
-bool RoomServer::moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
+bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
     auto it = users_.find(userId);
     if (it == users_.end()) return false;
-    AccountStore& accounts = context_.plaza.accounts();
-    if (!accounts.applyMoney(userId, {gold, diamond, 0}, reason, context_.clock.nowSeconds())) return false;
-    if (auto stored = accounts.findByUserId(userId)) it->second.account = *stored;
-    broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
+    MoneyLedger::Balance balance;
+    if (!context_.money.change(userId, {gold, diamond, 0}, reason, &table, balance)) {
+        // The store judged by its own totals: somebody else moved them meanwhile, or it failed.
+        reload(userId);
+        return false;
+    }
+    Account& account = it->second.account;
+    account.gold = balance.gold;
+    account.diamond = balance.diamond;
+    account.phoneBill = static_cast<uint32_t>(balance.phoneBill);
     return true;
+}
+
+void RoomServer::reload(uint32_t userId) {
+    auto it = users_.find(userId);
+    if (it == users_.end()) return;
+    if (auto stored = context_.plaza.accounts().findByUserId(userId)) it->second.account = *stored;
+}
+
+void RoomServer::noteScore(uint32_t userId) {
+    if (std::find(pendingScores_.begin(), pendingScores_.end(), userId) == pendingScores_.end())
+        pendingScores_.push_back(userId);
+    if (settings_.scoreInterval.count() <= 0) {
+        flushScores();
+        return;
+    }
+    if (scoreTimerArmed_) return;
+    scoreTimerArmed_ = true;
+    scoreTimer_.expires_after(settings_.scoreInterval);
+    scoreTimer_.async_wait([this, alive = std::weak_ptr<bool>(alive_)](const std::error_code& error) {
+        auto live = alive.lock();
+        if (error || !live || !*live) return;
+        scoreTimerArmed_ = false;
+        flushScores();
+    });
+}
+
+void RoomServer::flushScores() {
+    std::vector<uint32_t> pending;
+    pending.swap(pendingScores_);
+    for (uint32_t userId : pending) {
+        auto it = users_.find(userId);
+        if (it != users_.end()) broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
+    }
+}
+
+void RoomServer::sendScoreNow(uint32_t userId) {
+    auto pending = std::find(pendingScores_.begin(), pendingScores_.end(), userId);
+    if (pending == pendingScores_.end()) return;
+    pendingScores_.erase(pending);
+    auto it = users_.find(userId);
+    if (it != users_.end()) broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
 }
 
 }  // namespace kelp::server::room

@@ -29,6 +29,9 @@ struct RoomServerSettings {
     // A heartbeat after this much silence from the server; the client's time-out is 4 s.
     std::chrono::milliseconds keepAlive{2500};
     std::vector<CannonLevel> cannonLevels = defaultCannonLevels();
+    // A seated player's changing coins reach the room's score records at most this often (0: after
+    // every turn that changed them); at once when the player stands up.
+    std::chrono::milliseconds scoreInterval{1000};
     // The game of each table (unset: a table without a game, which accepts and ignores records).
     TableSimulationFactory simulation;
 };
@@ -77,12 +80,21 @@ private:
     User* userAt(Seat seat);
     // The scene of the user's table (0 without one), for the status records.
     uint32_t sceneOf(const User& user) const;
-    bool moveMoney(uint32_t userId, int64_t gold, int64_t diamond, const char* reason);
+    bool moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason);
+    // Takes the user's account from the store again (its totals after a refused or rolled-back change).
+    void reload(uint32_t userId);
+    // The user's score goes to the room with the next score records; `flushScores` sends them.
+    void noteScore(uint32_t userId);
+    void flushScores();
+    void sendScoreNow(uint32_t userId);
 
     RoomContext context_;  // a copy: the caller's lives only while the server starts
     RoomServerSettings settings_;
     std::map<uint32_t, User> users_;  // by user id; ordered, so lists come in a stable order
     std::vector<std::unique_ptr<Table>> tables_;
+    std::vector<uint32_t> pendingScores_;
+    asio::steady_timer scoreTimer_;
+    bool scoreTimerArmed_ = false;
     std::shared_ptr<bool> alive_;
 };
 

@@ -1,11 +1,14 @@
 // Where a table's game plugs into the room server: one TableSimulation per table, made by a
 // factory, told who sits and leaves, given the table's game records (main 200), and acting on the
-// table through its TableHost (its room's kind, enter score and cannon multiple; send to a chair
-// or the whole table, pay or charge a player, announce a big win). Everything runs on the event loop thread.
+// table through its TableHost (its room's kind, enter score and cannon multiples; send to a chair
+// or the whole table, pay or charge a player, keep a player's level, announce a big win).
+// Money moves in the loop's turn and is committed when the turn ends; the table hears of it and
+// only then sends what reports it. Everything runs on the event loop thread.
 #pragma once
 
 #include "server/core/PacketHandler.h"
 #include "server/plaza/PlazaSettings.h"
+#include "server/room/RoomWire.h"
 #include "server/store/Account.h"
 
 #include <asio.hpp>
@@ -31,9 +34,26 @@ public:
     virtual const Account* player(uint16_t chair) const = 0;
     virtual void sendTo(uint16_t chair, uint16_t main, uint16_t sub, const void* data, int size) = 0;
     virtual void sendToTable(uint16_t main, uint16_t sub, const void* data, int size) = 0;
-    // Moves the player's money (stored with `reason` in the money log) and tells the room the
-    // new score; false when the player is gone or the change would go below zero.
+    // Moves the player's money in this turn (stored with `reason` in the money log) and keeps the
+    // player's totals (player(chair) shows them at once); the room hears the new score once the
+    // turn is committed. False when the player is gone or the change would go below zero (the
+    // totals are then read from the store again).
     virtual bool applyMoney(uint16_t chair, int64_t gold, int64_t diamond, const char* reason) = 0;
+    // The seated player's level and experience within it, and cannon type, saved in this turn.
+    virtual bool saveProgress(uint16_t /*chair*/, uint32_t /*level*/, int64_t /*experience*/) { return false; }
+    virtual bool saveCannonType(uint16_t /*chair*/, uint32_t /*cannonType*/) { return false; }
+    // Puts items into the seated player's backpack in this turn; false when there is no backpack
+    // to keep them in.
+    virtual bool grantItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*count*/, const char* /*reason*/) {
+        return false;
+    }
+    // The cannon multiples of the room and the diamonds that unlock them.
+    virtual const std::vector<CannonLevel>& cannonLevels() const {
+        static const std::vector<CannonLevel> levels = defaultCannonLevels();
+        return levels;
+    }
+    // One line in the server's log, under the connection of the player on `chair`.
+    virtual void log(uint16_t /*chair*/, const std::string& /*line*/) {}
     // Announces a gain to every broadcast subscriber when it is big enough; true when it was.
     virtual bool announceWin(uint16_t chair, int64_t gold, const std::string& what) = 0;
 };
@@ -56,6 +76,9 @@ public:
     virtual Verdict onGameRecord(uint16_t /*chair*/, uint16_t /*sub*/, const unsigned char* /*data*/, int /*size*/) {
         return Verdict::Accept;
     }
+    // The money the table moved in this turn is committed (true), or was rolled back (false: the
+    // seated players' totals have been read from the store again): what reports it may go now.
+    virtual void onTurnEnded(bool /*committed*/) {}
 };
 
 using TableSimulationFactory = std::function<std::unique_ptr<TableSimulation>(TableHost&)>;

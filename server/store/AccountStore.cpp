@@ -28,19 +28,21 @@ AccountStore::AccountStore(Database& db)
           "INSERT INTO accounts(game_id, account, nick_name, password_hash, bank_password_hash, "
           "face_id, gender, visitor, machine_id, gold, diamond, max_cannon_multiple, level, "
           "created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, ?10, ?11, ?12)")),
-      applyMoney_(db.prepare(
-          "UPDATE accounts SET gold = gold + ?2, diamond = diamond + ?3, "
-          "phone_bill = phone_bill + ?4 WHERE user_id = ?1 AND gold + ?2 >= 0 AND "
-          "diamond + ?3 >= 0 AND phone_bill + ?4 >= 0")),
       logMoney_(db.prepare(
           "INSERT INTO money_log(user_id, reason, gold, diamond, phone_bill, at) "
           "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")),
-      setEvaluate_(db.prepare("UPDATE accounts SET evaluate_state = ?2 WHERE user_id = ?1")) {}
+      setEvaluate_(db.prepare("UPDATE accounts SET evaluate_state = ?2 WHERE user_id = ?1")),
+      changeMoney_(db.prepare(
+          "UPDATE accounts SET gold = gold + ?2, diamond = diamond + ?3, "
+          "phone_bill = phone_bill + ?4 WHERE user_id = ?1 AND gold + ?2 >= 0 AND "
+          "diamond + ?3 >= 0 AND phone_bill + ?4 >= 0 RETURNING gold, diamond, phone_bill")),
+      setProgress_(db.prepare("UPDATE accounts SET level = ?2, experience = ?3 WHERE user_id = ?1")),
+      setCannonType_(db.prepare("UPDATE accounts SET cannon_type = ?2 WHERE user_id = ?1")) {}
 
 bool AccountStore::ready() const {
     return byName_.valid() && byGameId_.valid() && byUserId_.valid() && byVisitor_.valid() &&
-           nextGameId_.valid() && insert_.valid() && applyMoney_.valid() && logMoney_.valid() &&
-           setEvaluate_.valid();
+           nextGameId_.valid() && insert_.valid() && logMoney_.valid() &&
+           setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid();
 }
 
 std::optional<Account> AccountStore::readOne(Statement& query) {
@@ -132,23 +134,46 @@ AccountStore::Created AccountStore::create(Account& account, const std::string& 
 
 bool AccountStore::applyMoneyInTransaction(uint32_t userId, const MoneyChange& change,
                                            const char* reason, int64_t now) {
-    applyMoney_.bind(1, int64_t{userId})
+    Balance balance;
+    return changeMoneyInTransaction(userId, change, reason, now, balance) == Changed::Done;
+}
+
+bool AccountStore::applyMoney(uint32_t userId, const MoneyChange& change, const char* reason,
+                              int64_t now) {
+    return db_.transaction([&] { return applyMoneyInTransaction(userId, change, reason, now); });
+}
+
+AccountStore::Changed AccountStore::changeMoneyInTransaction(uint32_t userId, const MoneyChange& change,
+                                                             const char* reason, int64_t now, Balance& balance) {
+    changeMoney_.bind(1, int64_t{userId})
         .bind(2, change.gold)
         .bind(3, change.diamond)
         .bind(4, change.phoneBill);
-    if (!applyMoney_.run() || db_.changes() != 1) return false;
+    const Statement::Step first = changeMoney_.step();
+    if (first == Statement::Step::Row)
+        balance = Balance{changeMoney_.columnInt(0), changeMoney_.columnInt(1), changeMoney_.columnInt(2)};
+    Statement::Step last = first;
+    while (last == Statement::Step::Row) last = changeMoney_.step();  // the update ends with its last row
+    changeMoney_.reset();
+    if (last == Statement::Step::Error) return Changed::Failed;
+    if (first != Statement::Step::Row) return Changed::Refused;
     logMoney_.bind(1, int64_t{userId})
         .bind(2, std::string_view(reason))
         .bind(3, change.gold)
         .bind(4, change.diamond)
         .bind(5, change.phoneBill)
         .bind(6, now);
-    return logMoney_.run();
+    return logMoney_.run() ? Changed::Done : Changed::Failed;
 }
 
-bool AccountStore::applyMoney(uint32_t userId, const MoneyChange& change, const char* reason,
-                              int64_t now) {
-    return db_.transaction([&] { return applyMoneyInTransaction(userId, change, reason, now); });
+bool AccountStore::setProgress(uint32_t userId, uint32_t level, int64_t experience) {
+    setProgress_.bind(1, int64_t{userId}).bind(2, int64_t{level}).bind(3, experience);
+    return setProgress_.run() && db_.changes() == 1;
+}
+
+bool AccountStore::setCannonType(uint32_t userId, uint32_t cannonType) {
+    setCannonType_.bind(1, int64_t{userId}).bind(2, int64_t{cannonType});
+    return setCannonType_.run() && db_.changes() == 1;
 }
 
 bool AccountStore::setEvaluateState(uint32_t userId, uint8_t state) {

@@ -41,6 +41,22 @@ public:
     // The same in a transaction of its own.
     bool applyMoney(uint32_t userId, const MoneyChange& change, const char* reason, int64_t now);
 
+    struct Balance {
+        int64_t gold = 0;
+        int64_t diamond = 0;
+        int64_t phoneBill = 0;
+    };
+    enum class Changed { Done, Refused, Failed };
+    // As applyMoneyInTransaction, and gives the totals the change left (what the database holds,
+    // whoever else changed them). Refused (the user is unknown or a total would go below zero)
+    // changes nothing; Failed may leave the transaction half done: roll it back.
+    Changed changeMoneyInTransaction(uint32_t userId, const MoneyChange& change, const char* reason, int64_t now,
+                                     Balance& balance);
+
+    // The player's level and the experience gathered within it.
+    bool setProgress(uint32_t userId, uint32_t level, int64_t experience);
+    bool setCannonType(uint32_t userId, uint32_t cannonType);
+
     bool setEvaluateState(uint32_t userId, uint8_t state);
 
     Database& database() { return db_; }
@@ -50,7 +66,8 @@ private:
 
     Database& db_;
     Statement byName_, byGameId_, byUserId_, byVisitor_;
-    Statement nextGameId_, insert_, applyMoney_, logMoney_, setEvaluate_;
+    Statement nextGameId_, insert_, logMoney_, setEvaluate_;
+    Statement changeMoney_, setProgress_, setCannonType_;
 };
 
 }  // namespace kelp::server

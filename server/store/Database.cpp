@@ -122,4 +122,6 @@ int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); 
 
 int Database::changes() const { return sqlite3_changes(db_); }
 
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
 }  // namespace kelp::server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +63,16 @@ public:
     // Rows changed by the last statement.
     int changes() const;
 
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
+    // Called when a transaction is about to begin while another one is open (the grouped money
+    // changes of the loop's turn): it ends the open one, so that the new one commits on its own.
+    void setOpenTransactionCloser(std::function<void()> closer) { closer_ = std::move(closer); }
+
     // BEGIN IMMEDIATE ... COMMIT, or ROLLBACK when `body` returns false or the commit fails.
     template <typename Body>
     bool transaction(Body&& body) {
+        if (closer_ && inTransaction()) closer_();
         if (!exec("BEGIN IMMEDIATE")) return false;
         if (!body()) {
             exec("ROLLBACK");
@@ -80,6 +88,7 @@ public:
 private:
     explicit Database(sqlite3* db) : db_(db) {}
     sqlite3* db_;
+    std::function<void()> closer_;
 };
 
 }  // namespace kelp::server

@@ -4,8 +4,7 @@
 // background gets the whole sea again; a bad record closes only its sender; an empty table sleeps;
 // and the same seed gives the same sea.
 #include "SeaTestSupport.h"
-#include "ServerFixture.h"
-#include "game/protocol/GameRecords.h"
+#include "TableFixture.h"
 #include "server/game/FishingTable.h"
 #include "server/room/RoomServer.h"
 
@@ -18,90 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Bytes gameOption() { return Bytes{0, 3, 0, 6, 6, 3, 0, 6, 6}; }
-
 // How far along its path a fish is (negative while its start delay holds it back).
 float progress(const CMD_S_CREATE_FISH& f) { return f.fTravelled - f.fDelay * 120.0f; }
 
-template <typename Record>
-Record readAs(const Packet& packet) {
-    Record record;
-    EXPECT_TRUE(ReadRecord(packet.payload.data(), static_cast<int>(packet.payload.size()), record))
-        << "record " << packet.sub << " of " << packet.payload.size() << " bytes";
-    return record;
-}
-
-class FishingTableTest : public ServerFixture {
-protected:
-    struct Player {
-        LogonAnswer account;
-        std::unique_ptr<TestClient> client;
-        std::vector<Packet> game;  // main 200 records, in order
-        uint32_t lastScene = 0;    // of the last status record about this player
-
-        // Reads up to the first packet `stop` accepts, keeping the game records on the way.
-        bool readUntil(const std::function<bool(const Packet&)>& stop, std::chrono::milliseconds deadline = 5000ms) {
-            const auto until = std::chrono::steady_clock::now() + deadline;
-            for (;;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-                if (left <= 0ms) return false;
-                auto packet = client->receive(left);
-                if (!packet) return false;
-                if (packet->main == 200) game.push_back(*packet);
-                if (packet->main == 3 && packet->sub == 102 && le32(packet->payload, 0) == account.userId)
-                    lastScene = le32(packet->payload, 9);
-                if (stop(*packet)) return true;
-            }
-        }
-        bool readGame(uint16_t sub, std::chrono::milliseconds deadline = 5000ms) {
-            return readUntil([sub](const Packet& k) { return k.main == 200 && k.sub == sub; }, deadline);
-        }
-        std::vector<Packet> records(uint16_t sub) const {
-            std::vector<Packet> out;
-            for (const Packet& k : game)
-                if (k.sub == sub) out.push_back(k);
-            return out;
-        }
-    };
-
-    ServerOptions tableOptions() {
-        ServerOptions options = baseOptions();
-        // One fishing room with two tables keeps the tests' tables easy to find.
-        options.plaza.rooms = {{plaza::RoomInfo{0, 0, 1, 0, 0, 0, 10, 0, 0}, 200, 2}};
-        return options;
-    }
-
-    Player enter(const std::string& name) {
-        Player p;
-        p.account = registerAccount(name, "pw");
-        p.client = std::make_unique<TestClient>();
-        EXPECT_TRUE(p.client->connect(server_->roomPort()));
-        EXPECT_TRUE(p.client->send(1, 1, roomLogon(p.account.userId, p.account.password)));
-        EXPECT_TRUE(p.readUntil([](const Packet& k) { return k.main == 1 && k.sub == 102; }));
-        return p;
-    }
-
-    // Sits down at the chair and starts the game; reads up to the scene switch that opens the sea.
-    void play(Player& p, uint16_t table, uint16_t chair) {
-        ASSERT_TRUE(p.client->send(300, 13, Bytes{uint8_t(table), 0, uint8_t(chair), 0}));
-        const uint32_t me = p.account.userId;
-        ASSERT_TRUE(p.readUntil([&](const Packet& k) { return k.main == 3 && k.sub == 102 && le32(k.payload, 0) == me; }));
-        ASSERT_TRUE(p.client->send(100, 1, gameOption()));
-        ASSERT_TRUE(p.readGame(SUB_S_SWITCH_SCENE));
-    }
-
-    // The fish records that follow the opening scene switch, up to the first record of another
-    // kind or a quiet moment.
-    static std::vector<CMD_S_CREATE_FISH> seaAfterSwitch(Player& p) {
-        std::vector<CMD_S_CREATE_FISH> fish;
-        for (;;) {
-            auto packet = p.client->receive(300ms);
-            if (!packet || packet->main != 200 || packet->sub != SUB_S_CREATE_FISH) break;
-            fish.push_back(readAs<CMD_S_CREATE_FISH>(*packet));
-        }
-        return fish;
-    }
-};
+using FishingTableTest = TableFixture;
 
 TEST_F(FishingTableTest, AStartingGameGetsTheRulesTheCannonsAndTheSeaAndTheNextPlayerTheSameFish) {
     startServer(tableOptions());

@@ -82,8 +82,9 @@ void chime(Voice& v) {  // a rising arpeggio, major or minor
     int notes = v.p.integer("notes", 5);
     double step = v.p.num("step", 0.09);
     const int major[] = {0, 4, 7, 12, 16, 19, 24}, minr[] = {0, 3, 7, 12, 15, 19, 24};
+    const int* scale = minor ? minr : major;  // (indexing the ?: itself trips the bounds sanitizer)
     for (int i = 0; i < notes; ++i) {
-        double f = midi(root + (minor ? minr : major)[i % 7]);
+        double f = midi(root + scale[i % 7]);
         v.tone(i * step, 0.6, f, f, 0.32, 5, 3);
         v.tone(i * step, 0.4, f * 2, f * 2, 0.1, 8);
     }

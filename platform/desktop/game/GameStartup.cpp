@@ -5,6 +5,7 @@
 #include "app/IPConfig.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "game/logic/FishingGame.h"
 #include "kelp/BuildSettings.h"
 #include "platform/desktop/device/DesktopHost.h"
 #include "platform/desktop/shell/DemoScene.h"
@@ -82,6 +83,7 @@ shell::ShellCallbacks GameStartup::callbacks() {
     shell::ShellCallbacks callbacks;
     callbacks.start = [this] {
         installDesktopHost();
+        installFishingGame();
         // Until the logon screen exists, the engine demo stands in as the first scene.
         setLogonSceneFactory([] { return shell::createDemoScene(); });
         app_ = std::make_unique<AppDelegate>();

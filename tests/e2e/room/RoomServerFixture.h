@@ -82,12 +82,10 @@ protected:
         StringData::purge();
         DF::shared()->intermitCode = 0;
         auto options = serverOptions();
-        options.roomService = [](kelp::server::RoomContext& context) {
+        options.roomService = [simulation = tableSimulation()](kelp::server::RoomContext& context) {
             kelp::server::room::RoomServerSettings settings;
             settings.tableCount = 4;
-            settings.simulation = [](kelp::server::room::TableHost& host) {
-                return std::make_unique<ScriptedTable>(host);
-            };
+            settings.simulation = simulation;
             return std::make_unique<kelp::server::room::RoomServer>(context, std::move(settings));
         };
         startServer(std::move(options));
@@ -102,6 +100,11 @@ protected:
         }
         while (IClientKernel::get()) IClientKernel::destory();
         PlazaE2ETest::TearDown();
+    }
+
+    // The game of every table (the scripted table of these tests unless a suite plays another).
+    virtual kelp::server::room::TableSimulationFactory tableSimulation() {
+        return [](kelp::server::room::TableHost& host) { return std::make_unique<ScriptedTable>(host); };
     }
 
     CServerItem* session() { return static_cast<CServerItem*>(IServerItem::get()); }

@@ -1,0 +1,310 @@
+// The fishing table's costs on one core: one logic frame of the game controller and its nodes (the
+// Director's tick: fish animations and steps along their paths, bullet flights, the registry
+// sweep and the collision pass through the grid) with 300 fish and 200 bullets, and with 1 000 and
+// 1 000, counting heap allocations per frame; and one rendered frame of a busy table (four cannons,
+// 200 animated fish, 100 bullets, nets, the message bar) on the software path, with the traversal
+// and batching half apart from the pixel filling half.
+#include <benchmark/benchmark.h>
+
+#include "../net/alloc_counter.h"
+#include "app/DF.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/base/Value.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneCollector.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "game/logic/ClientKernelSink.h"
+#include "game/protocol/GameRecords.h"
+#include "game/scene/BulletNode.h"
+#include "game/scene/CannonLayerEx.h"
+#include "game/scene/CannonNode.h"
+#include "game/scene/FishNode.h"
+#include "game/scene/GameAnimations.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SeaLayers.h"
+#include "game/world/PathFile.h"
+#include "game/world/PathManager.h"
+#include "kelp/BuildSettings.h"
+#include "room/IClientKernel.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace kelp {
+namespace {
+
+void loadResources() {
+    static bool loaded = false;
+    engine::FileUtils::getInstance()->setSearchPaths({build::kGeneratedAssetsDir, build::kAuthoredAssetsDir});
+    if (loaded) return;
+    loaded = true;
+    engine::NullAudioEngine::install();
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const auto& entry : engine::FileUtils::getInstance()->getValueVectorFromFile("resources.plist")) {
+        const std::string name = entry.asString();
+        const bool jpg = name == "ui/game_scene/game_background/game_background";
+        frames->addSpriteFramesWithFile(name + ".plist", name + (jpg ? ".jpg" : ".png"));
+    }
+    frames->addSpriteFramesWithFile("ui/common/common/common.plist");
+    loadGameAnimations();
+    CPathManager::GetInstance()->SetFileSource(FolderFileSource(build::kGeneratedAssetsDir));
+    CPathManager::GetInstance()->InitialisePath("path/");
+}
+
+// The table's rules with the fish boxes and multiples of assets/fish_kinds.txt.
+CMD_S_GAME_CONFIG tableRules() {
+    CMD_S_GAME_CONFIG config;
+    std::ifstream table(std::string(build::kAuthoredAssetsDir) + "/fish_kinds.txt");
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int kind = -1, width = 0, height = 0, multiple = 0;
+        std::string name;
+        if (!(fields >> kind >> name >> width >> height >> multiple) || kind < 0 || kind >= kFishKinds) continue;
+        config.fishBoxes[kind] = {width, height};
+        config.nFishMultiple[kind] = multiple;
+    }
+    config.nAutoFireInterval = 300;
+    return config;
+}
+
+template <typename Record>
+void deliver(ClientKernelSink* game, const Record& record) {
+    auto bytes = WriteRecord(record);
+    game->OnEventGameMessage(Record::kSub, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// A fish whose hit tests run in full but never report a hit, so that the sea stays as it is from
+// frame to frame (the steady state) while the collision pass does all of its work.
+class UnhitFish : public CFishNode {
+public:
+    static UnhitFish* create() { return engine::createAutoreleased<UnhitFish>(); }
+    static inline uint64_t tests = 0;
+    bool BulletHitTest(CBullet* bullet) override {
+        ++tests;
+        benchmark::DoNotOptimize(CFishNode::BulletHitTest(bullet));
+        return false;
+    }
+};
+
+// A seated table without a room session: the kernel, the controller and its game scene.
+class BenchTable {
+public:
+    BenchTable() {
+        loadResources();
+        engine::Director::getInstance()->reset();
+        DF::shared()->gameType = 1;
+        game()->CloseGameClient();
+        kernel_ = IClientKernel::create();
+        kernel_->SetClientKernelSink(game());
+        game()->SetupGameClient();
+        for (int i = 0; i < 30; ++i) engine::Director::getInstance()->tick(0.025f);  // the fade in
+        game()->OnEventSceneMessage(0, false, nullptr, 0);
+        deliver(game(), tableRules());
+    }
+    ~BenchTable() {
+        game()->CloseGameClient();
+        engine::Director::getInstance()->reset();
+        while (IClientKernel::get()) IClientKernel::destory();
+    }
+    static ClientKernelSink* game() { return ClientKernelSink::GetInstance(); }
+    GameScene* scene() const { return game()->GetGameScene(); }
+
+    // Fish on the small, big and huge paths, somewhere along them.
+    void addFish(uint32_t id, bool unhit, std::mt19937& random) {
+        CMD_S_CREATE_FISH r;
+        r.dwFishID = id;
+        r.dwFishKind = random() % 27;
+        r.nPathType = static_cast<int32_t>(random() % 3);
+        r.nPathIndex = static_cast<int32_t>(random() % 62);
+        r.fTravelled = static_cast<float>(random() % 1200);
+        r.nMultiple = static_cast<int32_t>(r.dwFishKind) + 2;
+        if (!unhit) {
+            deliver(game(), r);
+            return;
+        }
+        UnhitFish* fish = UnhitFish::create();
+        scene()->getFishLayer()->addChild(fish);
+        fish->SetId(r.dwFishID);
+        fish->SetKind(static_cast<uint16_t>(r.dwFishKind));
+        fish->SetPathType(r.nPathType);
+        fish->SetPathIndex(r.nPathIndex);
+        fish->SetTravelled(r.fTravelled);
+        fish->SetGroup(-1);
+        fish->SetMultiple(r.nMultiple);
+        fish->onStartSwing();
+        game()->GetFishManagerMap().AddEntity(fish);
+    }
+    CBulletNode* addBullet(uint32_t id, std::mt19937& random) {
+        CBulletNode* bullet = CBulletNode::create();
+        bullet->SetId(id);
+        bullet->SetChairID(static_cast<uint16_t>(id % 4));
+        bullet->SetKind(static_cast<uint16_t>(id % 10));
+        bullet->setBarrelCount(2 + static_cast<int>(id % 3));
+        bullet->SetPosition(static_cast<float>(random() % 1280), static_cast<float>(random() % 720));
+        bullet->SetRotation(static_cast<float>(random() % 628) / 100.0f);
+        bullet->onStartFlying();
+        scene()->getBulletLayer()->addChild(bullet);
+        game()->GetBulletManagerMap().AddEntity(bullet);
+        return bullet;
+    }
+
+private:
+    IClientKernel* kernel_ = nullptr;
+};
+
+// Arguments: fish, bullets. Fish whose paths end are replaced between frames, off the clock.
+void BM_LogicFrame(benchmark::State& state) {
+    const int fishCount = static_cast<int>(state.range(0));
+    const int bulletCount = static_cast<int>(state.range(1));
+    BenchTable table;
+    std::mt19937 random(7);
+    uint32_t nextFish = 1;
+    for (int i = 0; i < fishCount; ++i) table.addFish(nextFish++, true, random);
+    for (int i = 0; i < bulletCount; ++i) table.addBullet(1000001 + static_cast<uint32_t>(i), random);
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < 40; ++i) director->tick(0.025f);  // warm: every scratch buffer at its size
+
+    UnhitFish::tests = 0;
+    // A quiet frame is one of the steady state: no fish ended in it, none was added before it.
+    uint64_t allocations = 0, quietAllocations = 0, frames = 0, quietFrames = 0;
+    bool added = false;
+    for (auto _ : state) {
+        const uint64_t before = netbench::allocationCount();
+        const size_t fishBefore = BenchTable::game()->GetFishManagerMap().size();
+        director->tick(0.025f);
+        const uint64_t spent = netbench::allocationCount() - before;
+        state.PauseTiming();
+        const size_t ended = fishBefore - BenchTable::game()->GetFishManagerMap().size();
+        allocations += spent;
+        ++frames;
+        if (ended == 0 && !added) {
+            quietAllocations += spent;
+            ++quietFrames;
+        }
+        for (size_t i = 0; i < ended; ++i) table.addFish(nextFish++, true, random);
+        added = ended != 0;
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_per_quiet_frame"] =
+        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : -1.0;
+    state.counters["hit_tests_per_frame"] = static_cast<double>(UnhitFish::tests) / static_cast<double>(frames + 40);
+    state.counters["quiet_frames_pct"] = 100.0 * static_cast<double>(quietFrames) / static_cast<double>(frames);
+}
+BENCHMARK(BM_LogicFrame)->Args({300, 200})->Args({1000, 1000})->Unit(benchmark::kMicrosecond);
+
+// The same frames in play: bullets hit, open their nets and send their catch requests; netted
+// bullets and ended fish are replaced between frames, off the clock.
+void BM_LogicFramePlaying(benchmark::State& state) {
+    const int fishCount = static_cast<int>(state.range(0));
+    const int bulletCount = static_cast<int>(state.range(1));
+    BenchTable table;
+    std::mt19937 random(7);
+    uint32_t nextFish = 1, nextBullet = 1000001;
+    for (int i = 0; i < fishCount; ++i) table.addFish(nextFish++, false, random);
+    for (int i = 0; i < bulletCount; ++i) table.addBullet(nextBullet++, random);
+    engine::Director* director = engine::Director::getInstance();
+    uint64_t nets = 0, frames = 0;
+    for (auto _ : state) {
+        director->tick(0.025f);
+        state.PauseTiming();
+        ++frames;
+        auto& fish = BenchTable::game()->GetFishManagerMap();
+        auto& bullets = BenchTable::game()->GetBulletManagerMap();
+        nets += static_cast<uint64_t>(bulletCount) - bullets.size();
+        while (fish.size() < static_cast<size_t>(fishCount)) table.addFish(nextFish++, false, random);
+        while (bullets.size() < static_cast<size_t>(bulletCount)) table.addBullet(nextBullet++, random);
+        state.ResumeTiming();
+    }
+    state.counters["nets_per_frame"] = static_cast<double>(nets) / static_cast<double>(frames);
+}
+BENCHMARK(BM_LogicFramePlaying)->Args({300, 200})->Args({1000, 1000})->Unit(benchmark::kMicrosecond);
+
+// A busy table frozen at one moment: four cannons, 200 animated fish, 100 bullets of which 20
+// have opened their nets, and a message on the bar.
+engine::Scene* busyTable(BenchTable& table) {
+    std::mt19937 random(11);
+    for (int chair = 0; chair < 4; ++chair) {
+        CannonNode* cannon = table.scene()->getCannonLayer()->cannonOf(chair);
+        cannon->setVisible(true);
+        cannon->onChangeCannon(chair + 2);
+        cannon->setCannonMulriple(100 * (chair + 1));
+        cannon->onRotate(0.3f * static_cast<float>(chair), false);
+    }
+    for (uint32_t id = 1; id <= 200; ++id) table.addFish(id, false, random);
+    for (uint32_t i = 0; i < 100; ++i) {
+        CBulletNode* bullet = table.addBullet(1000001 + i, random);
+        if (i < 20) {
+            BenchTable::game()->GetBulletManagerMap().DeleteEntity(bullet->GetId());
+            bullet->CaseNetEx();
+        }
+    }
+    table.scene()->add_msg(255, 230, 120, "恭喜玩家 e2e_me 捕获黄金鲸，获得 150000 金币！");
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < 8; ++i) director->tick(0.025f);  // fish in place, nets open, message shown
+    return director->getRunningScene();
+}
+
+void reportFps(benchmark::State& state) {
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_TableTraverseAndBatch(benchmark::State& state) {
+    BenchTable table;
+    engine::Scene* scene = busyTable(table);
+    engine::SceneCollector collector;
+    engine::DrawList list;
+    for (auto _ : state) {
+        collector.collect(scene, list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["batches"] = static_cast<double>(list.stats().batches);
+    reportFps(state);
+}
+BENCHMARK(BM_TableTraverseAndBatch)->Unit(benchmark::kMillisecond);
+
+void BM_TableFillPixels(benchmark::State& state) {
+    BenchTable table;
+    engine::Scene* scene = busyTable(table);
+    engine::SceneCollector collector;
+    engine::DrawList list;
+    collector.collect(scene, list);
+    engine::SoftwareRasterizer rasterizer;
+    engine::Image frame;
+    frame.width = 1280;
+    frame.height = 720;
+    for (auto _ : state) {
+        rasterizer.render(list, frame, engine::Size(1280, 720), engine::Color4B::BLACK);
+        benchmark::DoNotOptimize(frame.rgba.data());
+    }
+    reportFps(state);
+}
+BENCHMARK(BM_TableFillPixels)->Unit(benchmark::kMillisecond);
+
+void BM_TableSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    engine::Scene* scene = busyTable(table);
+    engine::SceneCollector collector;
+    engine::DrawList list;
+    engine::SoftwareRasterizer rasterizer;
+    engine::Image frame;
+    frame.width = 1280;
+    frame.height = 720;
+    for (auto _ : state) {
+        collector.collect(scene, list);
+        rasterizer.render(list, frame, engine::Size(1280, 720), engine::Color4B::BLACK);
+        benchmark::DoNotOptimize(frame.rgba.data());
+    }
+    reportFps(state);
+}
+BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelp

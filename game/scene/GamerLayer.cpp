@@ -1,0 +1,254 @@
+#include "game/scene/GamerLayer.h"
+
+#include "app/CGlobalUserInfo.h"
+#include "app/MTData.h"
+#include "engine/actions/Actions.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/scene/IGameController.h"
+#include "room/IClientKernel.h"
+
+#include <string>
+
+namespace kelp {
+
+namespace {
+
+struct Panel {
+    int tag;
+    float x, y;
+    bool upper;
+};
+constexpr Panel kTablePanels[] = {{0, -400, -312, false}, {1, 400, -312, false}, {2, -400, 312, true}, {3, 400, 312, true}};
+constexpr Panel kPkPanels[] = {{4, 200, -312, false}, {5, 200, 312, true}};
+
+constexpr int kBlinkAction = 77;
+
+engine::Label* panelLabel(float size, const engine::Color3B& colour) {
+    engine::Label* label = engine::Label::create("", "Droid Sans", size);
+    label->setAnchorPoint({0.0f, 0.5f});
+    label->setColor(colour);
+    return label;
+}
+
+}  // namespace
+
+// ---- GamerNode ----
+
+GamerNode* GamerNode::create(bool upper) { return engine::createAutoreleased<GamerNode>(upper); }
+
+bool GamerNode::init(bool upper) {
+    if (!Node::init()) return false;
+    upper_ = upper;
+    auto* plate = engine::Sprite::createWithSpriteFrameName("user_me.png");
+    plate->setOpacity(150);
+    if (upper) plate->setRotation(180.0f);
+    addChild(plate, 0, kPlate);
+    auto* gold = engine::Sprite::createWithSpriteFrameName("user_gold.png");
+    gold->setPosition(-26, 8);
+    addChild(gold);
+    auto* diamond = engine::Sprite::createWithSpriteFrameName("user_diamond.png");
+    diamond->setPosition(-26, -12);
+    diamond->setScale(0.6f);
+    addChild(diamond, 1);
+    addChild(engine::Sprite::createWithSpriteFrameName("tp_wait.png"), 0, kWaiting);
+    setVisible(false);
+    return true;
+}
+
+void GamerNode::setVisible(bool visible) {
+    seatTaken_ = visible;
+    // A blink that stops puts back the visibility it began with: stop it before choosing.
+    Node* waiting = getChildByTag(kWaiting);
+    if (waiting) waiting->stopActionByTag(kBlinkAction);
+    // The panel itself stays; its children follow, the waiting picture the other way round.
+    for (Node* child : getChildren()) child->setVisible(child->getTag() == kWaiting ? !visible : visible);
+    if (waiting == nullptr) return;
+    if (!visible) {
+        auto* blink = engine::RepeatForever::create(engine::Blink::create(2.0f, 1));
+        blink->setTag(kBlinkAction);
+        waiting->runAction(blink);
+    }
+}
+
+void GamerNode::onUpdateScore(int64_t coins) {
+    score_ = coins;
+    if (coinsLabel_ == nullptr) {
+        coinsLabel_ = panelLabel(22, engine::Color3B(255, 186, 0));
+        coinsLabel_->setPosition(-10, 8);
+        coinsLabel_->setVisible(seatTaken_);
+        addChild(coinsLabel_, 0, kCoins);
+    }
+    coinsLabel_->setString(std::to_string(coins));
+}
+
+void GamerNode::onUpdateDiamond(int64_t diamonds) {
+    diamonds_ = diamonds;
+    if (diamondsLabel_ == nullptr) {
+        diamondsLabel_ = panelLabel(22, engine::Color3B(200, 8, 82));
+        diamondsLabel_->setPosition(-10, -12);
+        diamondsLabel_->setVisible(seatTaken_);
+        addChild(diamondsLabel_, 2, kDiamonds);
+    }
+    diamondsLabel_->setString(std::to_string(diamonds));
+}
+
+void GamerNode::onUpdateNickName(const std::string& name) {
+    if (nickName_ == nullptr) {
+        nickName_ = engine::Label::create("", "Droid Sans", 24, engine::Size(150, 30), engine::TextHAlignment::Left,
+                                          engine::TextVAlignment::Center);
+        nickName_->setColor(engine::Color3B(255, 186, 0));
+        nickName_->setPosition(40, 30);
+        nickName_->setVisible(seatTaken_);
+        addChild(nickName_, 0, kNickName);
+    }
+    nickName_->setString(name);
+}
+
+void GamerNode::onUpdateLevel(int level, int64_t experience) {
+    if (level != 0) level_ = level;
+    experience_ = static_cast<int>(static_cast<uint32_t>(experience));
+}
+
+void GamerNode::onInsetCoins(int count, int64_t /*coins*/) {
+    if (count > 4) ++stacks_;
+}
+
+void GamerNode::showMessage(int phrase, const std::string& text) {
+    lastPhrase_ = phrase;
+    lastText_ = text;
+}
+
+// ---- GamerLayer ----
+
+GamerLayer* GamerLayer::create(int gameType) { return engine::createAutoreleased<GamerLayer>(gameType); }
+
+bool GamerLayer::init(int gameType) {
+    if (!Layer::init()) return false;
+    gameType_ = gameType;
+    auto place = [this](const Panel& p) {
+        GamerNode* panel = GamerNode::create(p.upper);
+        panel->setPosition(p.x, p.y);
+        addChild(panel, 0, p.tag);
+    };
+    if (gameType == 2)
+        for (const Panel& p : kPkPanels) place(p);
+    else
+        for (const Panel& p : kTablePanels) place(p);
+    return true;
+}
+
+void GamerLayer::onEnter() {
+    Layer::onEnter();
+    auto* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(this, "GAMESCENE_REFRESH_SCORE", [this](engine::Ref* object) {
+        auto* data = dynamic_cast<MTData*>(object);
+        if (data == nullptr) return;
+        onUpdateScore(static_cast<int>(data->num1 & 0xFFFF), static_cast<int64_t>(data->num2));
+    });
+    centre->addObserver(this, "GAMESCENE_REFRESH_VIP", [this](engine::Ref*) {
+        if (IGameController* game = GameController())
+            onUpdateVip(game->GetMeChairID(), static_cast<int>(CGlobalUserInfo::GetInstance()->GetGlobalUserData()->dwVipLevel));
+    });
+    centre->addObserver(this, "UPDATE_diamond_NOTIFY", [this](engine::Ref* object) {
+        auto* data = dynamic_cast<MTData*>(object);
+        IGameController* game = GameController();
+        if (data == nullptr || game == nullptr) return;
+        if (GamerNode* panel = panelOf(game->GetMeChairID())) panel->onUpdateDiamond(static_cast<int64_t>(data->num1));
+    });
+}
+
+void GamerLayer::onExit() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    Layer::onExit();
+}
+
+GamerNode* GamerLayer::panelOf(int chair) const {
+    if (chair < 0 || chair >= kChairs) return nullptr;
+    return dynamic_cast<GamerNode*>(getChildByTag(tagOf(chair)));
+}
+
+bool GamerLayer::isLocal(int chair) const {
+    IGameController* game = GameController();
+    return game && chair == game->GetMeChairID();
+}
+
+void GamerLayer::onInsertUserItem(int chair) {
+    GamerNode* panel = panelOf(chair);
+    IClientKernel* kernel = IClientKernel::get();
+    if (panel == nullptr || kernel == nullptr) return;
+    IClientUserItem* user = kernel->GetTableUserItem(static_cast<uint16_t>(chair));
+    if (user == nullptr) return;
+    panel->onUpdateScore(user->GetUserScore());
+    panel->onUpdateNickName(user->GetNickName());
+    panel->onUpdateDiamond(user->GetUserDiamond());
+    panel->onUpdateLevel(static_cast<int>(user->GetUserLevel()), user->GetUserLevelExp());
+    panel->setVisible(true);
+    panel->setChair(chair);
+}
+
+void GamerLayer::onDeleteUserItem(int chair) {
+    if (GamerNode* panel = panelOf(chair)) {
+        panel->setVisible(false);
+        panel->onReset();
+    }
+}
+
+void GamerLayer::onUpdateScore(int chair, int64_t coins) {
+    GamerNode* panel = panelOf(chair);
+    if (panel == nullptr) return;
+    if (isLocal(chair)) {
+        CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore = coins;
+        engine::NotificationCenter::getInstance()->postNotification("HIDE_CANNON_BANKRUPT");
+    }
+    panel->onUpdateScore(coins);
+}
+
+void GamerLayer::onUpdateDiamond(int chair, int64_t diamonds) {
+    GamerNode* panel = panelOf(chair);
+    if (panel == nullptr) return;
+    if (isLocal(chair)) CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserDiamond = diamonds;
+    panel->onUpdateDiamond(diamonds);
+}
+
+int64_t GamerLayer::onGetBulletScore(int chair) const {
+    GamerNode* panel = panelOf(chair);
+    return panel ? panel->getScore() : 0;
+}
+
+void GamerLayer::onUpdateFace(int /*chair*/, int /*face*/) {}
+
+void GamerLayer::onUpdateVip(int /*chair*/, int /*vip*/) {}
+
+void GamerLayer::onUpdateNickName(int chair, const std::string& name) {
+    if (GamerNode* panel = panelOf(chair)) panel->onUpdateNickName(name);
+}
+
+void GamerLayer::onUpdateLevel(int chair, int level, int64_t experience) {
+    if (GamerNode* panel = panelOf(chair)) panel->onUpdateLevel(level, experience);
+}
+
+void GamerLayer::onUpdateProgressTimer(int /*chair*/, float /*value*/) {}
+
+void GamerLayer::onInsertMessageById(int chair, int phrase) {
+    if (GamerNode* panel = panelOf(chair)) panel->showMessage(phrase, {});
+}
+
+void GamerLayer::onInsertMessageByMe(int chair, const std::string& text) {
+    if (GamerNode* panel = panelOf(chair)) panel->showMessage(-1, text);
+}
+
+void GamerLayer::onInsertCoins(int chair, int count, int64_t coins) {
+    if (GamerNode* panel = panelOf(chair)) panel->onInsetCoins(count, coins);
+}
+
+void GamerLayer::onMergeCoins(int chair) {
+    if (GamerNode* panel = panelOf(chair)) panel->onMergeCoins();
+}
+
+void GamerLayer::onClearCoins(int chair) {
+    if (GamerNode* panel = panelOf(chair)) panel->onReset();
+}
+
+}  // namespace kelp

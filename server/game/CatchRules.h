@@ -1,0 +1,65 @@
+// How a table judges a catch request. First the claims: the fish it names count only when they
+// swim in the table's own sea and come close to where the bullet may be by now; a group member
+// stands for its group, named by the leader id. Then, target by target, the table's random
+// numbers decide, and a taken target brings down what the game shows dying with it: a group all
+// its members, the electric fish its lightning's victims, the ring fish the fish around it, the
+// bomb fish (kind 31) every fish but kinds 30 and 32.
+#pragma once
+
+#include "game/protocol/CatchRecords.h"
+#include "server/game/ChairBullets.h"
+#include "server/game/EconomySettings.h"
+#include "server/game/Sea.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kelp::server::game {
+
+// Where a bullet may be now: points along its flight around the age the table counts (the
+// shooter's clock may differ), and the fish it homes on when it was fired locked.
+class BulletReach {
+public:
+    BulletReach(const FlyingBullet& bullet, const Sea& sea, const EconomySettings& economy);
+    // Whether the fish's box comes within the net and the tolerance of one of the points.
+    bool near(const CFish& fish) const;
+
+private:
+    static constexpr int kMostPoints = 96;
+    std::array<WorldPoint, kMostPoints> points_{};
+    int count_ = 0;
+    float tolerance_ = 0.0f;
+};
+
+// A fish, or a group named by its leader id.
+struct CatchTarget {
+    uint32_t id = 0;
+    bool group = false;
+    bool operator==(const CatchTarget&) const = default;
+};
+
+struct CatchClaims {
+    std::array<CatchTarget, kCatchRequestFish> targets{};
+    int count = 0;
+    int dead = 0;  // named fish the sea no longer has (caught, swum off, never there)
+    int far = 0;   // named fish nowhere near the bullet
+};
+
+// The targets of a request, each once, in the order named.
+CatchClaims judgeClaims(const Sea& sea, const CMD_C_CATCH_FISH& request, const BulletReach& reach);
+
+struct Catch {
+    uint32_t reportedId = 0;       // the fish, or the group's leader id
+    uint32_t shownOn = 0;          // the fish the players' screens show it on (a group's first member)
+    int64_t multiple = 0;          // what it pays, in bullet multiples
+    std::vector<uint32_t> listed;  // the catch record's further fish (at most 50)
+};
+
+// Draws for one of `named` targets: taken with chance returnRate ÷ (its pay × named), at most 1.
+// A taken target's fish leave the sea. Nothing when it is not taken or is gone meanwhile.
+std::optional<Catch> drawCatch(Sea& sea, const CatchTarget& target, int named, SeaRandom& random,
+                               const EconomySettings& economy);
+
+}  // namespace kelp::server::game

@@ -1,0 +1,104 @@
+// Two players at one table of a real kelp-server fire at the fish they see and catch some: each
+// sees the other's shots and catches, and after play the coins agree everywhere: the totals both
+// screens were told last, the room's score records, the plaza's refresh and the database.
+#include "Gunner.h"
+#include "TableFixture.h"
+#include "server/plaza/PlazaService.h"
+
+namespace kelp::server::test {
+namespace {
+
+// The coins the game records a player heard last said the chair has.
+std::optional<int64_t> lastCoins(const TablePlayer& p, uint16_t chair) {
+    std::optional<int64_t> coins;
+    for (const Packet& k : p.game) {
+        if (k.sub == SUB_S_CREATE_BULLET) {
+            const auto r = readAs<CMD_S_CREATE_BULLET>(k);
+            if (r.wChairID == chair) coins = r.lCoins;
+        } else if (k.sub == SUB_S_CATCH_FISH) {
+            const auto r = readAs<CMD_S_CATCH_FISH>(k);
+            if ((r.dwChairID & 0xFFFF) == chair) coins = r.lCoins;
+        } else if (k.sub == SUB_S_UPDATE_USER_SCORE) {
+            const auto r = readAs<CMD_S_UPDATE_USER_SCORE>(k);
+            if (r.wChairID == chair) coins = r.lScore;
+        }
+    }
+    return coins;
+}
+
+size_t recordsOfChair(const TablePlayer& p, uint16_t sub, uint16_t chair) {
+    size_t n = 0;
+    for (const Packet& k : p.records(sub)) n += le32(k.payload, 0) % 65536 == chair;
+    return n;
+}
+
+using TableMoneyTest = TableFixture;
+
+TEST_F(TableMoneyTest, TwoPlayersShootAndTheirCoinsAgreeOnBothScreensInTheRoomThePlazaAndTheStore) {
+    ServerOptions options = tableOptions();
+    options.tables.economy.returnRate = 5.0;  // a fish under the net is taken: the test need not wait for luck
+    startServer(std::move(options));
+    Player ann = enter("ann");
+    Player bob = enter("bob");
+    Gunner annGun(0), bobGun(1);
+    ann.hear = [&](const Packet& k) { annGun.hear(k); };
+    bob.hear = [&](const Packet& k) { bobGun.hear(k); };
+    play(ann, 0, 0);
+    seaAfterSwitch(ann);
+    play(bob, 0, 1);
+    seaAfterSwitch(bob);
+
+    struct Seat {
+        Player& player;
+        Gunner& gun;
+        uint16_t chair;
+    };
+    Seat seats[] = {{ann, annGun, 0}, {bob, bobGun, 1}};
+    auto caught = [&](uint16_t chair) { return recordsOfChair(ann, SUB_S_CATCH_FISH, chair); };
+    for (int round = 0; round < 30 && (caught(0) == 0 || caught(1) == 0); ++round) {
+        for (Seat& seat : seats) {
+            const auto fish = seat.gun.target();
+            if (!fish) {
+                seat.player.listen(200ms);
+                continue;
+            }
+            const Gunner::Shot shot = seat.gun.aimAt(*fish);
+            ASSERT_TRUE(seat.player.sendGame(shot.fire));
+            seat.player.listen(shot.flight);
+            ASSERT_TRUE(seat.player.sendGame(shot.catchRequest));
+        }
+        ann.listen(150ms);
+        bob.listen(150ms);
+    }
+    ASSERT_GT(caught(0), 0u);
+    ASSERT_GT(caught(1), 0u);
+    EXPECT_GT(recordsOfChair(ann, SUB_S_CREATE_BULLET, 1), 0u) << "Ann sees Bob's shots";
+    EXPECT_GT(recordsOfChair(bob, SUB_S_CREATE_BULLET, 0), 0u) << "and Bob Ann's";
+    EXPECT_EQ(recordsOfChair(bob, SUB_S_CATCH_FISH, 0), caught(0));
+
+    for (Seat& seat : seats) {
+        const uint32_t me = seat.player.account.userId;
+        const auto told = lastCoins(ann, seat.chair);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(lastCoins(bob, seat.chair), told) << "both screens show the same coins";
+
+        // Standing up: the room's last score record of the player comes before its status.
+        ASSERT_TRUE(seat.player.client->send(3, 4, Bytes{0, 0, uint8_t(seat.chair), 0, 1}));
+        ASSERT_TRUE(seat.player.readUntil([&](const Packet& k) {
+            return k.main == 3 && k.sub == 102 && le32(k.payload, 0) == me && k.payload[4] == 0xFF;
+        }));
+        EXPECT_EQ(seat.player.roomScores[me], *told);
+
+        ann.listen(100ms);
+        EXPECT_EQ(ann.roomScores[me], *told) << "the whole room hears it";
+        auto refresh = connected()->request(300, 302, userIdRecord(me));
+        ASSERT_TRUE(refresh && refresh->sub == 303);
+        EXPECT_EQ(le64(refresh->payload, 0), *told);
+        int64_t stored = -1;
+        server_->runOnLoop([&](plaza::PlazaService& plaza) { stored = plaza.accounts().findByUserId(me)->gold; });
+        EXPECT_EQ(stored, *told);
+    }
+}
+
+}  // namespace
+}  // namespace kelp::server::test
