@@ -73,6 +73,8 @@ void CaptureSession::finishFlow(Flow& flow, double time, const std::string& reas
     }
     decoder.close(time, reason);
     flow.closed = true;
+    // The entry stays (late acknowledgements still find it); its buffers go.
+    flow.decoder.reset();
 }
 
 void CaptureSession::finish() {
