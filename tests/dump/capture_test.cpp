@@ -6,6 +6,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tools/dump/CaptureFile.h"
+#include "tools/dump/TcpReassembly.h"
 
 using namespace dumptest;
 using kelp::dump::PortHints;
@@ -184,4 +185,29 @@ TEST(DumpCapture, LoopbackAndHostLinkTypesReadAlike) {
         EXPECT_EQ(read.lines.events("open")[0]["server"], c.server.text()) << c.linkType;
     }
     EXPECT_EQ(Endpoint({"::1", 9300}).text(), "[::1]:9300");
+}
+
+TEST(DumpCapture, AHoleThatNeverFillsIsGivenUpOnceTooMuchWaitsBehindIt) {
+    kelp::dump::TcpReassembly stream;
+    uint64_t delivered = 0;
+    std::vector<uint64_t> gaps;
+    const auto deliver = [&](const unsigned char*, int size) { delivered += static_cast<uint64_t>(size); };
+    const auto gap = [&](uint64_t missing) { gaps.push_back(missing); };
+    const Bytes piece(64 * 1024, 0x5A);
+    stream.start(0xFFFFFFF0u);
+    stream.segment(0xFFFFFFF0u, piece.data(), 100, deliver, gap);
+    // 7 bytes never arrive; what follows waits, up to the limit.
+    uint32_t sequence = 0xFFFFFFF0u + 107;
+    while (gaps.empty() && delivered < 8 * kelp::dump::TcpReassembly::kMaxWaiting) {
+        stream.segment(sequence, piece.data(), piece.size(), deliver, gap);
+        sequence += static_cast<uint32_t>(piece.size());
+        if (!gaps.empty()) break;
+        EXPECT_EQ(delivered, 100u);
+    }
+    EXPECT_EQ(gaps, std::vector<uint64_t>{7});
+    EXPECT_EQ(stream.waiting(), 0u);
+    EXPECT_EQ(delivered, 100 + static_cast<uint64_t>(sequence - (0xFFFFFFF0u + 107)));
+    // From then on, in-order segments go straight through.
+    stream.segment(sequence, piece.data(), 10, deliver, gap);
+    EXPECT_EQ(stream.waiting(), 0u);
 }
