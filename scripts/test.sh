@@ -4,8 +4,11 @@
 # receive threads and detector, the server's event loop and hash workers, the engine's texture-loading
 # worker), every suite once more shuffled in one process, and the fuzzers for a bounded time. Ends with
 # CTest's summary of the full suite. The suites of the full build run on a virtual display (Xvfb) when
-# there is none, so that the window tests run too.
+# there is none, so that the window tests run too, and beside a throwaway PostgreSQL cluster, so that
+# the store suite and the multi-process test run on PostgreSQL too (they skip, saying so once, when
+# it cannot start).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$KELP_ROOT/scripts/postgres.sh"
 kelp_install_packages
 
 FUZZ_SECONDS=${KELP_FUZZ_SECONDS:-20}
@@ -31,7 +34,6 @@ start_virtual_display() {
   number_file=$(mktemp)
   Xvfb -displayfd 9 -screen 0 1280x720x24 -nolisten tcp 9> "$number_file" > /dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2> /dev/null' EXIT
   for _ in $(seq 100); do
     [[ -s "$number_file" ]] && break
     sleep 0.1
@@ -86,8 +88,12 @@ else
 fi
 
 # The suites of the full build run on a virtual display; the sanitizer builds stay off it (the GL
-# driver's own allocations would read as leaks).
+# driver's own allocations would read as leaks). Both go when the command ends.
+xvfb_pid=""
+trap 'kelp_stop_postgres; [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null' EXIT
 start_virtual_display
+step "PostgreSQL for the store and multi-process tests"
+kelp_start_postgres
 
 # CTest runs one test per process; in one process, in a random order, no test may lean on another.
 step "suites shuffled in one process"

@@ -69,7 +69,7 @@ PacketHandler::Verdict SignInDesk::signToday(Session& s, uint32_t userId) {
     next.lastDay = day;
     next.monthDays = before.monthDays + 1;
     const int64_t gold = rules_.dayGold[(next.monthDays - 1) % 5];
-    if (!store_.record(userId, next, gold, "sign_in", clock_.nowSeconds())) {
+    if (!store_.record(userId, {before.lastDay, -1}, next, gold, "sign_in", clock_.nowSeconds())) {
         ack(s, kSubSignInTodayAnswer, kSignFailed, 0, before);
         return Verdict::Accept;
     }
@@ -87,7 +87,8 @@ PacketHandler::Verdict SignInDesk::sevenDayBox(Session& s, uint32_t userId) {
     }
     SignInState next = before;
     next.run = 0;
-    if (!store_.record(userId, next, rules_.sevenDayGold, "seven_day_box", clock_.nowSeconds())) {
+    if (!store_.record(userId, {before.lastDay, before.run}, next, rules_.sevenDayGold, "seven_day_box",
+                       clock_.nowSeconds())) {
         ack(s, kSubSignInSevenDaysAnswer, kSignFailed, 0, before);
         return Verdict::Accept;
     }

@@ -23,11 +23,11 @@ AccountStore::AccountStore(Database& db)
       byGameId_(db.prepare(selectWhere("game_id = ?1"))),
       byUserId_(db.prepare(selectWhere("user_id = ?1"))),
       byVisitor_(db.prepare(selectWhere("visitor = 1 AND machine_id = ?1"))),
-      nextGameId_(db.prepare("SELECT IFNULL(MAX(game_id) + 1, ?1) FROM accounts")),
+      nextGameId_(db.prepare("SELECT COALESCE(MAX(game_id) + 1, ?1) FROM accounts")),
       insert_(db.prepare(
           "INSERT INTO accounts(game_id, account, nick_name, password_hash, bank_password_hash, "
           "face_id, gender, visitor, machine_id, gold, diamond, max_cannon_multiple, level, "
-          "created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, ?10, ?11, ?12)")),
+          "created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, ?10, ?11, ?12) RETURNING user_id")),
       logMoney_(db.prepare(
           "INSERT INTO money_log(user_id, reason, gold, diamond, phone_bill, at) "
           "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")),
@@ -123,8 +123,12 @@ AccountStore::Created AccountStore::create(Account& account, const std::string& 
             .bind(10, int64_t{account.maxCannonMultiple})
             .bind(11, int64_t{account.level})
             .bind(12, now);
+        if (insert_.step() != Statement::Step::Row) {
+            insert_.reset();
+            return false;
+        }
+        account.userId = static_cast<uint32_t>(insert_.columnInt(0));
         if (!insert_.run()) return false;
-        account.userId = static_cast<uint32_t>(db_.lastInsertId());
         account.gameId = static_cast<uint32_t>(gameId);
         return applyMoneyInTransaction(account.userId, grant, "grant", now);
     });

@@ -17,7 +17,7 @@ BankStore::BankStore(AccountStore& accounts)
       failures_(db_.prepare("SELECT count FROM bank_password_failures WHERE user_id = ?1 AND hour = ?2")),
       addFailure_(db_.prepare(
           "INSERT INTO bank_password_failures(user_id, hour, count) VALUES(?1, ?2, 1) "
-          "ON CONFLICT(user_id, hour) DO UPDATE SET count = count + 1")) {}
+          "ON CONFLICT(user_id, hour) DO UPDATE SET count = bank_password_failures.count + 1")) {}
 
 bool BankStore::ready() const {
     return move_.valid() && log_.valid() && balances_.valid() && setHash_.valid() && setFirstHash_.valid() &&

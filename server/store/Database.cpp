@@ -1,59 +1,36 @@
 #include "server/store/Database.h"
 
-#include <sqlite3.h>
+#include "server/store/PostgresDatabase.h"
+#include "server/store/SqliteDatabase.h"
+
+#include <chrono>
 
 namespace kelp::server {
 
-Statement::Statement(sqlite3* db, std::string_view sql) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-    }
-}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), used_(other.used_) {
-    other.stmt_ = nullptr;
-}
-
-Statement& Statement::operator=(Statement&& other) noexcept {
-    if (this != &other) {
-        sqlite3_finalize(stmt_);
-        stmt_ = other.stmt_;
-        used_ = other.used_;
-        other.stmt_ = nullptr;
-    }
-    return *this;
-}
-
 void Statement::resetIfUsed() {
-    if (!used_ || !stmt_) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    if (!used_ || !impl_) return;
+    impl_->reset();
     used_ = false;
 }
 
 Statement& Statement::bind(int index, int64_t value) {
     resetIfUsed();
-    if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+    if (impl_) impl_->bindInt(index, value);
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
     resetIfUsed();
-    if (stmt_)
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (impl_) impl_->bindText(index, text);
     return *this;
 }
 
 Statement::Step Statement::step() {
-    if (!stmt_) return Step::Error;
+    if (!impl_) return Step::Error;
     used_ = true;
-    switch (sqlite3_step(stmt_)) {
-        case SQLITE_ROW: return Step::Row;
-        case SQLITE_DONE: return Step::Done;
+    switch (impl_->step()) {
+        case 0: return Step::Row;
+        case 1: return Step::Done;
         default: return Step::Error;
     }
 }
@@ -69,59 +46,48 @@ bool Statement::run() {
 }
 
 void Statement::reset() {
-    if (!stmt_) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    if (!impl_) return;
+    impl_->reset();
     used_ = false;
 }
 
-int64_t Statement::columnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t Statement::columnInt(int column) const { return impl_ ? impl_->columnInt(column) : 0; }
 
-std::string Statement::columnText(int column) const {
-    const unsigned char* text = sqlite3_column_text(stmt_, column);
-    if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+std::string Statement::columnText(int column) const { return impl_ ? impl_->columnText(column) : std::string(); }
+
+bool Statement::columnIsNull(int column) const { return !impl_ || impl_->columnIsNull(column); }
+
+bool Database::isPostgresUrl(std::string_view target) {
+    return target.starts_with("postgresql://") || target.starts_with("postgres://");
 }
 
-bool Statement::columnIsNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+std::string Database::describe(const std::string& target) {
+    if (!isPostgresUrl(target)) return target;
+    // scheme://user:password@host… → scheme://user@host…
+    const size_t authority = target.find("://") + 3;
+    const size_t at = target.find('@', authority);
+    const size_t slash = target.find('/', authority);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return target;
+    const size_t colon = target.find(':', authority);
+    if (colon == std::string::npos || colon > at) return target;
+    return target.substr(0, colon) + target.substr(at);
 }
 
-std::unique_ptr<Database> Database::open(const std::string& path, std::string* error) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        if (error) *error = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    auto database = std::unique_ptr<Database>(new Database(db));
-    if (path != ":memory:") {
-        // A crash loses at most the last transactions, never the file.
-        database->exec("PRAGMA journal_mode=WAL");
-        database->exec("PRAGMA synchronous=NORMAL");
-    }
-    database->exec("PRAGMA foreign_keys=ON");
-    return database;
+std::unique_ptr<Database> Database::open(const std::string& target, std::string* error) {
+    if (isPostgresUrl(target)) return PostgresDatabase::connect(target, error);
+    return SqliteDatabase::open(target, error);
 }
 
-Database::~Database() { sqlite3_close(db_); }
+bool Database::begin() { return beginWrite(); }
 
-bool Database::exec(std::string_view sql) {
-    std::string text(sql);
-    return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+bool Database::commit() {
+    const auto started = std::chrono::steady_clock::now();
+    const bool committed = commitWrite();
+    if (commitObserver_)
+        commitObserver_(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), committed);
+    return committed;
 }
 
-Statement Database::prepare(std::string_view sql) { return Statement(db_, sql); }
-
-std::string Database::lastError() const { return sqlite3_errmsg(db_); }
-
-int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-
-int Database::changes() const { return sqlite3_changes(db_); }
-
-bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+void Database::rollback() { exec("ROLLBACK"); }
 
 }  // namespace kelp::server

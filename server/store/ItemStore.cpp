@@ -8,7 +8,7 @@ ItemStore::ItemStore(Database& db)
       count_(db.prepare("SELECT count FROM items WHERE user_id = ?1 AND item_id = ?2")),
       add_(db.prepare(
           "INSERT INTO items(user_id, item_id, count) VALUES(?1, ?2, ?3) "
-          "ON CONFLICT(user_id, item_id) DO UPDATE SET count = count + excluded.count")),
+          "ON CONFLICT(user_id, item_id) DO UPDATE SET count = items.count + excluded.count")),
       take_(db.prepare(
           "UPDATE items SET count = count - ?3 WHERE user_id = ?1 AND item_id = ?2 AND count >= ?3")),
       log_(db.prepare(

@@ -19,7 +19,7 @@ MailStore::MailStore(AccountStore& accounts, ItemStore& items)
       db_(accounts.database()),
       insert_(db_.prepare(
           "INSERT INTO mails(user_id, kind, sender, title, body, attachment_kind, attachment_amount, number, "
-          "match_rank, match_players, sent_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")),
+          "match_rank, match_players, sent_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) RETURNING mail_id")),
       insertRank_(db_.prepare("INSERT INTO mail_rankings(mail_id, position, name, value) VALUES(?1, ?2, ?3, ?4)")),
       list_(db_.prepare(select("WHERE user_id = ?1 ORDER BY mail_id DESC LIMIT ?2"))),
       find_(db_.prepare(select("WHERE mail_id = ?1"))),
@@ -48,8 +48,12 @@ uint32_t MailStore::post(const Mail& mail) {
             .bind(9, int64_t{mail.matchRank})
             .bind(10, int64_t{mail.matchPlayers})
             .bind(11, mail.sentAt);
+        if (insert_.step() != Statement::Step::Row) {
+            insert_.reset();
+            return false;
+        }
+        id = static_cast<uint32_t>(insert_.columnInt(0));
         if (!insert_.run()) return false;
-        id = static_cast<uint32_t>(db_.lastInsertId());
         for (size_t i = 0; i < mail.ranking.size() && i < kMaxRankingRows; ++i) {
             insertRank_.bind(1, int64_t{id})
                 .bind(2, static_cast<int64_t>(i))

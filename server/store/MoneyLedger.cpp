@@ -23,7 +23,7 @@ MoneyLedger::~MoneyLedger() {
 
 bool MoneyLedger::begin(Listener* listener) {
     if (!open_) {
-        if (!db_.exec("BEGIN IMMEDIATE")) {
+        if (!db_.begin()) {
             log_.linef("money: cannot begin a turn: %s", db_.lastError().c_str());
             return false;
         }
@@ -78,11 +78,11 @@ void MoneyLedger::forget(Listener* listener) {
 void MoneyLedger::commit() {
     if (!open_ || ending_) return;
     ending_ = true;
-    bool committed = !broken_ && db_.exec("COMMIT");
+    bool committed = !broken_ && db_.commit();
     if (!committed) {
         log_.linef("money: a turn of %llu writes is rolled back: %s", static_cast<unsigned long long>(writes_),
                    broken_ ? "a write failed" : db_.lastError().c_str());
-        db_.exec("ROLLBACK");
+        db_.rollback();
         ++stats_.failedTurns;
     } else {
         ++stats_.turns;

@@ -6,21 +6,21 @@ RewardStore::RewardStore(AccountStore& accounts)
     : accounts_(accounts),
       db_(accounts.database()),
       insertClaim_(db_.prepare(
-          "INSERT OR IGNORE INTO reward_claims(user_id, kind, period) VALUES(?1, ?2, ?3)")),
+          "INSERT INTO reward_claims(user_id, kind, period) VALUES(?1, ?2, ?3) ON CONFLICT DO NOTHING")),
       findClaim_(db_.prepare(
           "SELECT 1 FROM reward_claims WHERE user_id = ?1 AND kind = ?2 AND period = ?3")),
       bumpShare_(db_.prepare(
           "INSERT INTO share_counts(user_id, day, count) VALUES(?1, ?2, 1) "
-          "ON CONFLICT(user_id, day) DO UPDATE SET count = count + 1")),
+          "ON CONFLICT(user_id, day) DO UPDATE SET count = share_counts.count + 1")),
       readShare_(db_.prepare("SELECT count FROM share_counts WHERE user_id = ?1 AND day = ?2")),
       putCode_(db_.prepare(
-          "INSERT OR IGNORE INTO gift_codes(code, owner_id, gold, diamond, phone_bill, uses_left) "
-          "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")),
+          "INSERT INTO gift_codes(code, owner_id, gold, diamond, phone_bill, uses_left) "
+          "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING")),
       codeByOwner_(db_.prepare("SELECT code FROM gift_codes WHERE owner_id = ?1")),
       codeByNumber_(db_.prepare(
           "SELECT owner_id, gold, diamond, phone_bill, uses_left FROM gift_codes WHERE code = ?1")),
       insertUse_(db_.prepare(
-          "INSERT OR IGNORE INTO gift_code_uses(code, user_id) VALUES(?1, ?2)")),
+          "INSERT INTO gift_code_uses(code, user_id) VALUES(?1, ?2) ON CONFLICT DO NOTHING")),
       spendUse_(db_.prepare(
           "UPDATE gift_codes SET uses_left = uses_left - 1 WHERE code = ?1 AND uses_left > 0")) {}
 

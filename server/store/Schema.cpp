@@ -100,14 +100,15 @@ int storedVersion(Database& db) {
 
 bool createSchema(Database& db) {
     return db.transaction([&] {
-        if (!db.exec(kTables)) return false;
+        // Processes that start together on a shared store migrate it one after the other.
+        if (!db.lockSchema() || !db.execSchema(kTables)) return false;
         // A database made now starts at version 1 and takes every migration below.
-        auto first = db.prepare("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', '1')");
+        auto first = db.prepare("INSERT INTO meta(key, value) VALUES('schema', '1') ON CONFLICT DO NOTHING");
         if (!first.run()) return false;
         int version = storedVersion(db);
         for (const Migration& migration : kMigrations) {
             if (migration.version <= version) continue;
-            if (!db.exec(migration.sql)) return false;
+            if (!db.execSchema(migration.sql)) return false;
             version = migration.version;
         }
         auto record = db.prepare("UPDATE meta SET value = ?1 WHERE key = 'schema'");

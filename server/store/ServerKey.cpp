@@ -118,7 +118,7 @@ bool writeKeyFile(const std::string& keyFile, const std::string& key, std::strin
 }  // namespace
 
 std::string keyFileFor(const std::string& databasePath) {
-    if (databasePath.empty() || databasePath == ":memory:") return {};
+    if (databasePath.empty() || databasePath == ":memory:" || Database::isPostgresUrl(databasePath)) return {};
     return databasePath + ".key";
 }
 
@@ -147,10 +147,11 @@ std::string loadServerKey(Database& db, const std::string& keyFile, std::string*
     // The database alone must not derive the visitors' passwords: the old key is overwritten
     // where it was stored, and the journal that still holds it is folded back and emptied.
     if (!keyInDatabase(db).empty()) {
-        db.exec("PRAGMA secure_delete = ON");
+        const bool sqlite = db.kind() == Database::Kind::SQLite;
+        if (sqlite) db.exec("PRAGMA secure_delete = ON");
         auto forget = db.prepare("DELETE FROM meta WHERE key = 'secret'");
         if (!forget.run()) return fail(error, "cannot remove the old key from the database: " + db.lastError());
-        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (sqlite) db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     return key;
 }

@@ -11,7 +11,8 @@ namespace kelp::server {
 class Database;
 
 // Where the key of the database at `databasePath` lives; empty for ":memory:" (a throw-away
-// database gets a throw-away key).
+// database gets a throw-away key) and for a PostgreSQL URL (a shared store has no folder beside
+// it: every process of it is given the same key file).
 std::string keyFileFor(const std::string& databasePath);
 
 // The key as 64 hexadecimal characters: read from `keyFile`, or made there on first use; kept in

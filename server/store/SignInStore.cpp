@@ -9,7 +9,8 @@ SignInStore::SignInStore(AccountStore& accounts)
       write_(db_.prepare(
           "INSERT INTO sign_ins(user_id, last_day, run, month, month_days) VALUES(?1, ?2, ?3, ?4, ?5) "
           "ON CONFLICT(user_id) DO UPDATE SET last_day = excluded.last_day, run = excluded.run, "
-          "month = excluded.month, month_days = excluded.month_days")) {}
+          "month = excluded.month, month_days = excluded.month_days "
+          "WHERE sign_ins.last_day = ?6 AND (?7 < 0 OR sign_ins.run = ?7)")) {}
 
 bool SignInStore::ready() const { return read_.valid() && write_.valid(); }
 
@@ -26,15 +27,18 @@ SignInState SignInStore::state(uint32_t userId) {
     return s;
 }
 
-bool SignInStore::record(uint32_t userId, const SignInState& next, int64_t gold, const char* reason,
-                         int64_t now) {
+bool SignInStore::record(uint32_t userId, const Expected& stored, const SignInState& next, int64_t gold,
+                         const char* reason, int64_t now) {
     return db_.transaction([&] {
         write_.bind(1, int64_t{userId})
             .bind(2, next.lastDay)
             .bind(3, int64_t{next.run})
             .bind(4, int64_t{next.month})
-            .bind(5, int64_t{next.monthDays});
-        if (!write_.run()) return false;
+            .bind(5, int64_t{next.monthDays})
+            .bind(6, stored.lastDay)
+            .bind(7, int64_t{stored.run});
+        // Another sign-in (another plaza process) came first: nothing is paid twice.
+        if (!write_.run() || db_.changes() != 1) return false;
         return gold == 0 || accounts_.applyMoneyInTransaction(userId, {gold, 0, 0}, reason, now);
     });
 }

@@ -1,5 +1,6 @@
 // Daily sign-in in SQLite: per player the last day signed, the run of days in a row up to it and
-// the days signed in its month. A sign-in and its reward are written in one transaction.
+// the days signed in its month. A sign-in and its reward are written in one transaction, and only
+// over the state it was decided on, so two plaza processes never pay one day twice.
 // Used from the event loop only.
 #pragma once
 
@@ -24,8 +25,16 @@ public:
 
     // The stored state; a player who never signed reads as the default.
     SignInState state(uint32_t userId);
-    // Stores `next` and pays `gold` (logged with `reason`) in one transaction.
-    bool record(uint32_t userId, const SignInState& next, int64_t gold, const char* reason, int64_t now);
+    // What the caller read and decided on: the stored last day and, when it matters, the run
+    // (-1: any).
+    struct Expected {
+        int64_t lastDay = -1;
+        int32_t run = -1;
+    };
+    // Stores `next` and pays `gold` (logged with `reason`) in one transaction, only while the
+    // stored state is still what the caller expected; false otherwise.
+    bool record(uint32_t userId, const Expected& stored, const SignInState& next, int64_t gold, const char* reason,
+                int64_t now);
 
 private:
     AccountStore& accounts_;

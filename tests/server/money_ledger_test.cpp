@@ -1,11 +1,11 @@
 // The seated players' money: every change of a turn in one transaction that nobody else sees
 // before the turn ends, the totals the store holds whoever moved them, a plaza transaction that
-// ends the open turn first, and a turn that cannot commit is rolled back and says so.
+// ends the open turn first, and a turn that cannot commit is rolled back and says so. Each case
+// runs on both back ends.
+#include "StoreBackends.h"
 #include "server/core/ServerLog.h"
 #include "server/store/MoneyLedger.h"
 #include "server/store/Schema.h"
-
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,14 @@ struct Told : MoneyLedger::Listener {
     std::vector<bool> ends;
 };
 
-class MoneyLedgerTest : public ::testing::Test {
+class MoneyLedgerTest : public ::testing::TestWithParam<test::StoreBackend> {
 protected:
     void SetUp() override {
-        db_ = Database::open(path_, nullptr);
-        ASSERT_TRUE(db_ && createSchema(*db_));
+        if (!target_.available()) GTEST_SKIP() << target_.reason();
+        std::string error;
+        db_ = Database::open(target_.target(), &error);
+        ASSERT_TRUE(db_) << error;
+        ASSERT_TRUE(createSchema(*db_)) << db_->lastError();
         accounts_ = std::make_unique<AccountStore>(*db_);
         ASSERT_TRUE(accounts_->ready());
         for (const char* name : {"ann", "bob"}) {
@@ -34,7 +37,7 @@ protected:
         }
         ledger_ = std::make_unique<MoneyLedger>(*accounts_, loop_, [] { return int64_t{5}; }, log_);
         // A second connection, as a crashed server's successor would read the file.
-        reader_ = Database::open(path_, nullptr);
+        reader_ = Database::open(target_.target(), nullptr);
         ASSERT_TRUE(reader_);
     }
     void TearDown() override {
@@ -54,8 +57,7 @@ protected:
         return count.columnInt(0);
     }
 
-    testsupport::TempDir dir_{"kelp-ledger"};
-    std::string path_ = dir_.file("kelp.db");
+    test::StoreTarget target_{GetParam()};
     std::unique_ptr<Database> db_, reader_;
     std::unique_ptr<AccountStore> accounts_;
     asio::io_context loop_;
@@ -64,7 +66,9 @@ protected:
     std::vector<uint32_t> users_;
 };
 
-TEST_F(MoneyLedgerTest, ATurnsChangesCommitTogetherWhenTheTurnEnds) {
+KELP_ON_BOTH_STORES(MoneyLedgerTest);
+
+TEST_P(MoneyLedgerTest, ATurnsChangesCommitTogetherWhenTheTurnEnds) {
     Told table1, table2;
     MoneyLedger::Balance balance;
     ASSERT_TRUE(ledger_->change(users_[0], {-10, 0, 0}, "shot", &table1, balance));
@@ -101,7 +105,7 @@ TEST_F(MoneyLedgerTest, ATurnsChangesCommitTogetherWhenTheTurnEnds) {
     EXPECT_EQ(storedGold(users_[0]), 1479);
 }
 
-TEST_F(MoneyLedgerTest, AnotherTransactionEndsTheOpenTurnFirstAndAForgottenListenerHearsNothing) {
+TEST_P(MoneyLedgerTest, AnotherTransactionEndsTheOpenTurnFirstAndAForgottenListenerHearsNothing) {
     Told table, gone;
     MoneyLedger::Balance balance;
     ASSERT_TRUE(ledger_->change(users_[0], {-10, 0, 0}, "shot", &table, balance));
@@ -118,7 +122,7 @@ TEST_F(MoneyLedgerTest, AnotherTransactionEndsTheOpenTurnFirstAndAForgottenListe
     EXPECT_EQ(table.ends.size(), 1u);
 }
 
-TEST_F(MoneyLedgerTest, ATurnThatCannotCommitIsRolledBackAndSaysSo) {
+TEST_P(MoneyLedgerTest, ATurnThatCannotCommitIsRolledBackAndSaysSo) {
     // A deferred check that fails at the commit, as a full disk would.
     ASSERT_TRUE(db_->exec("CREATE TABLE strict(user_id INTEGER REFERENCES accounts(user_id) DEFERRABLE INITIALLY DEFERRED)"));
     Told table;

@@ -1,4 +1,6 @@
-// Changes of money are all-or-nothing: a claim that cannot be paid is not recorded either.
+// Changes of money are all-or-nothing: a claim that cannot be paid is not recorded either. Each
+// case runs on both back ends.
+#include "StoreBackends.h"
 #include "server/store/AccountStore.h"
 #include "server/store/BankStore.h"
 #include "server/store/ItemStore.h"
@@ -10,14 +12,19 @@
 namespace kelp::server {
 namespace {
 
-class StoreTest : public ::testing::Test {
+using test::StoreBackend;
+
+class StoreTest : public ::testing::TestWithParam<StoreBackend> {
 protected:
     void SetUp() override {
-        db_ = Database::open(":memory:", nullptr);
-        ASSERT_TRUE(db_ && createSchema(*db_));
+        if (!target_.available()) GTEST_SKIP() << target_.reason();
+        std::string error;
+        db_ = Database::open(target_.target(), &error);
+        ASSERT_TRUE(db_) << error;
+        ASSERT_TRUE(createSchema(*db_)) << db_->lastError();
         accounts_ = std::make_unique<AccountStore>(*db_);
         rewards_ = std::make_unique<RewardStore>(*accounts_);
-        ASSERT_TRUE(accounts_->ready() && rewards_->ready());
+        ASSERT_TRUE(accounts_->ready() && rewards_->ready()) << db_->lastError();
         Account a;
         a.account = "saver";
         a.nickName = "saver";
@@ -31,13 +38,16 @@ protected:
         count.bind(1, int64_t{user_}).step();
         return count.columnInt(0);
     }
+    test::StoreTarget target_{GetParam()};
     std::unique_ptr<Database> db_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<RewardStore> rewards_;
     uint32_t user_ = 0;
 };
 
-TEST_F(StoreTest, MoneyNeverGoesBelowZeroAndEveryChangeIsLogged) {
+KELP_ON_BOTH_STORES(StoreTest);
+
+TEST_P(StoreTest, MoneyNeverGoesBelowZeroAndEveryChangeIsLogged) {
     EXPECT_EQ(logLines(), 1) << "the starting grant";
     EXPECT_TRUE(accounts_->applyMoney(user_, {-100, 0, 0}, "spend", 2));
     EXPECT_FALSE(accounts_->applyMoney(user_, {-1, 0, 0}, "overspend", 3));
@@ -46,7 +56,7 @@ TEST_F(StoreTest, MoneyNeverGoesBelowZeroAndEveryChangeIsLogged) {
     EXPECT_EQ(logLines(), 2);
 }
 
-TEST_F(StoreTest, AClaimThatCannotBePaidIsNotRecorded) {
+TEST_P(StoreTest, AClaimThatCannotBePaidIsNotRecorded) {
     EXPECT_EQ(rewards_->claimOnce(user_, "fee", 1, {-500, 0, 0}, 2), RewardStore::Claim::Failed);
     EXPECT_FALSE(rewards_->hasClaimed(user_, "fee", 1));
     EXPECT_EQ(rewards_->claimOnce(user_, "fee", 1, {-50, 0, 0}, 2), RewardStore::Claim::Granted);
@@ -54,7 +64,7 @@ TEST_F(StoreTest, AClaimThatCannotBePaidIsNotRecorded) {
     EXPECT_EQ(accounts_->findByUserId(user_)->gold, 50);
 }
 
-TEST_F(StoreTest, LimitedGiftCodesRunOut) {
+TEST_P(StoreTest, LimitedGiftCodesRunOut) {
     ASSERT_TRUE(rewards_->putCode({4242, {10, 0, 0}, std::nullopt, 1}));
     Account other;
     other.account = "other";
@@ -68,7 +78,7 @@ TEST_F(StoreTest, LimitedGiftCodesRunOut) {
     EXPECT_EQ(rewards_->redeem(other.userId, 4242, 2, nullptr), RewardStore::Redeem::UsedUp);
 }
 
-TEST_F(StoreTest, AnOlderDatabaseIsBroughtUpToTheCurrentSchema) {
+TEST_P(StoreTest, AnOlderDatabaseIsBroughtUpToTheCurrentSchema) {
     // What a database of the first version holds: none of the later tables, version 1.
     ASSERT_TRUE(db_->exec("DROP TABLE mail_rankings; DROP TABLE mails; DROP TABLE items; "
                           "UPDATE meta SET value = '1' WHERE key = 'schema'"));
@@ -82,7 +92,7 @@ TEST_F(StoreTest, AnOlderDatabaseIsBroughtUpToTheCurrentSchema) {
     EXPECT_EQ(accounts_->findByUserId(user_)->gold, 100) << "the accounts are kept";
 }
 
-TEST_F(StoreTest, BankMovesAreAllOrNothing) {
+TEST_P(StoreTest, BankMovesAreAllOrNothing) {
     BankStore bank(*accounts_);
     ASSERT_TRUE(bank.ready());
     BankStore::Balances after;

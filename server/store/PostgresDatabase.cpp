@@ -1,0 +1,279 @@
+#include "server/store/PostgresDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <optional>
+#include <regex>
+
+namespace kelp::server {
+
+// One prepared statement; run with PQexecPrepared on its first step, its rows read from the result.
+class PostgresStatement : public detail::StatementImpl {
+public:
+    PostgresStatement(PostgresDatabase& db, std::string name, std::string sql)
+        : db_(db), name_(std::move(name)), sql_(std::move(sql)) {}
+    ~PostgresStatement() override {
+        clear();
+        db_.forget(this, name_);
+    }
+
+    // Prepares it on the current connection; false (with the error noted) when the server refuses.
+    bool prepareOnServer() {
+        PGresult* made = PQprepare(db_.connection(), name_.c_str(), sql_.c_str(), 0, nullptr);
+        const bool ok = db_.note(made);
+        PQclear(made);
+        if (!ok) return false;
+        PGresult* described = PQdescribePrepared(db_.connection(), name_.c_str());
+        const bool known = db_.note(described);
+        parameters_ = known ? PQnparams(described) : 0;
+        PQclear(described);
+        values_.assign(static_cast<size_t>(parameters_), std::nullopt);
+        return known;
+    }
+
+    void bindInt(int index, int64_t value) override {
+        if (auto* slot = at(index)) *slot = std::to_string(value);
+    }
+    void bindText(int index, std::string_view text) override {
+        // The text format ends a value at a NUL byte: such a text fails the run instead.
+        if (text.find('\0') != std::string_view::npos) unusable_ = true;
+        if (auto* slot = at(index)) *slot = std::string(text);
+    }
+    int step() override {
+        if (failed_) return 2;
+        if (!result_) {
+            if (unusable_) {
+                failed_ = true;
+                return 2;
+            }
+            db_.reviveIfBroken();
+            std::vector<const char*> values;
+            values.reserve(values_.size());
+            for (const auto& value : values_) values.push_back(value ? value->c_str() : nullptr);
+            result_ = PQexecPrepared(db_.connection(), name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0);
+            if (!db_.note(result_)) {
+                clear();
+                failed_ = true;
+                return 2;
+            }
+            row_ = 0;
+        } else {
+            ++row_;
+        }
+        return PQresultStatus(result_) == PGRES_TUPLES_OK && row_ < PQntuples(result_) ? 0 : 1;
+    }
+    void reset() override {
+        clear();
+        failed_ = false;
+        unusable_ = false;
+        for (auto& value : values_) value.reset();
+    }
+    int64_t columnInt(int column) const override {
+        if (!hasValue(column)) return 0;
+        const char* text = PQgetvalue(result_, row_, column);
+        int64_t value = 0;
+        std::from_chars(text, text + PQgetlength(result_, row_, column), value);
+        return value;
+    }
+    std::string columnText(int column) const override {
+        if (!hasValue(column)) return {};
+        return std::string(PQgetvalue(result_, row_, column), static_cast<size_t>(PQgetlength(result_, row_, column)));
+    }
+    bool columnIsNull(int column) const override { return !hasValue(column); }
+
+private:
+    std::optional<std::string>* at(int index) {
+        return index >= 1 && index <= parameters_ ? &values_[static_cast<size_t>(index - 1)] : nullptr;
+    }
+    bool hasValue(int column) const {
+        return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 && column < PQnfields(result_) &&
+               !PQgetisnull(result_, row_, column);
+    }
+    void clear() {
+        if (result_) PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+    }
+
+    PostgresDatabase& db_;
+    std::string name_;
+    std::string sql_;
+    int parameters_ = 0;
+    std::vector<std::optional<std::string>> values_;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+    bool failed_ = false;
+    bool unusable_ = false;
+
+    friend class PostgresDatabase;
+};
+
+namespace {
+
+void ignoreNotice(void*, const char*) {}
+
+constexpr int64_t kSchemaLock = 0x6B656C70;  // the store's migrations, one process at a time
+constexpr auto kRevivalPause = std::chrono::seconds(2);
+
+}  // namespace
+
+std::string PostgresDatabase::placeholders(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size());
+    bool quoted = false;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'') quoted = !quoted;
+        const bool numbered = i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9';
+        out.push_back(c == '?' && numbered && !quoted ? '$' : c);
+    }
+    return out;
+}
+
+std::string PostgresDatabase::schemaWords(std::string_view sql) {
+    static const std::regex identity(R"(\bINTEGER PRIMARY KEY( AUTOINCREMENT)?\b)");
+    static const std::regex integer(R"(\bINTEGER\b)");
+    std::string text = std::regex_replace(std::string(sql), identity, "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    return std::regex_replace(text, integer, "BIGINT");
+}
+
+void PostgresDatabase::configure(pg_conn* conn) {
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    PQclear(PQexec(conn, "SET client_min_messages = warning"));
+}
+
+std::unique_ptr<Database> PostgresDatabase::connect(const std::string& url, std::string* error) {
+    // The URL's own settings come after these and win.
+    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"5", "kelp-server", url.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        if (error) *error = conn ? PQerrorMessage(conn) : "out of memory";
+        while (error && !error->empty() && (error->back() == '\n' || error->back() == ' ')) error->pop_back();
+        PQfinish(conn);
+        return nullptr;
+    }
+    configure(conn);
+    return std::unique_ptr<Database>(new PostgresDatabase(conn));
+}
+
+PostgresDatabase::~PostgresDatabase() { PQfinish(conn_); }
+
+bool PostgresDatabase::note(pg_result* result) {
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        const char* tuples = PQcmdTuples(result);
+        changes_ = tuples && *tuples ? std::atoi(tuples) : 0;
+        return true;
+    }
+    error_ = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+    while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
+    changes_ = 0;
+    return false;
+}
+
+bool PostgresDatabase::run(const std::string& sql) {
+    reviveIfBroken();
+    PGresult* result = PQexec(conn_, sql.c_str());
+    const bool ok = note(result);
+    PQclear(result);
+    return ok;
+}
+
+bool PostgresDatabase::exec(std::string_view sql) {
+    const std::string text(sql);
+    const bool ok = run(text);
+    if (text == "ROLLBACK") {
+        writing_ = false;
+        dropForgotten();
+    }
+    return ok;
+}
+
+bool PostgresDatabase::execSchema(std::string_view sql) { return exec(schemaWords(sql)); }
+
+Statement PostgresDatabase::prepare(std::string_view sql) {
+    reviveIfBroken();
+    auto statement = std::make_unique<PostgresStatement>(*this, nextStatementName(), placeholders(sql));
+    if (!statement->prepareOnServer()) {
+        // Not kept: nothing of it is left on the server to deallocate.
+        statement->name_.clear();
+        return Statement();
+    }
+    remember(statement.get());
+    return Statement(std::move(statement));
+}
+
+void PostgresDatabase::forget(PostgresStatement* statement, const std::string& name) {
+    statements_.erase(statement);
+    if (name.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        forgotten_.push_back(name);
+        return;
+    }
+    PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+}
+
+void PostgresDatabase::dropForgotten() {
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) return;
+    for (const std::string& name : forgotten_) PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+    forgotten_.clear();
+}
+
+void PostgresDatabase::reviveIfBroken() {
+    if (PQstatus(conn_) == CONNECTION_OK || writing_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRevival_ < kRevivalPause) return;
+    lastRevival_ = now;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    configure(conn_);
+    forgotten_.clear();
+    for (PostgresStatement* statement : statements_) statement->prepareOnServer();
+}
+
+int64_t PostgresDatabase::lastInsertId() {
+    PGresult* result = PQexec(conn_, "SELECT lastval()");
+    int64_t id = 0;
+    if (note(result) && PQntuples(result) == 1) id = std::atoll(PQgetvalue(result, 0, 0));
+    PQclear(result);
+    return id;
+}
+
+bool PostgresDatabase::inTransaction() const {
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+bool PostgresDatabase::lockSchema() {
+    return run("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")");
+}
+
+bool PostgresDatabase::beginWrite() {
+    reviveIfBroken();
+    if (!run("BEGIN")) return false;
+    writing_ = true;
+    return true;
+}
+
+bool PostgresDatabase::commitWrite() {
+    // A transaction that failed, or that a broken connection took with it, commits nothing:
+    // PostgreSQL would answer such a COMMIT with a rollback, or with a warning only.
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    if (status != PQTRANS_INTRANS) {
+        // A failed transaction keeps the failing statement's error.
+        if (status != PQTRANS_INERROR) error_ = "the connection broke during the transaction";
+        return false;
+    }
+    PGresult* result = PQexec(conn_, "COMMIT");
+    bool committed = note(result) && std::string_view(PQcmdStatus(result)) == "COMMIT";
+    PQclear(result);
+    if (committed) {
+        writing_ = false;
+        dropForgotten();
+    }
+    return committed;
+}
+
+}  // namespace kelp::server
