@@ -1,5 +1,7 @@
 #include "server/host/CommandLine.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 
 namespace kelp::server {
@@ -55,14 +57,24 @@ bool parseHashCost(const std::string& text, HashCost& cost) {
 }  // namespace
 
 const char* commandLineUsage() {
-    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--key-file FILE] [--seed N]\n"
+    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE|URL] [--key-file FILE] [--seed N]\n"
+           "                   [--role all|plaza|rooms] [--rooms KEY,...] [--advertise HOST] [--metrics HOST:PORT]\n"
            "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
            "                   [--idle-timeout SECONDS] [--max-per-address N] [--max-connections N]\n"
            "                   [--paths DIR] [--fish-kinds FILE] [--scene-seconds S]\n"
            "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
            "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
            "                       (default 0: any free ports)\n"
-           "  --db FILE            SQLite database (default :memory:, a throw-away one)\n"
+           "  --db FILE|URL        SQLite database (default :memory:, a throw-away one), or a PostgreSQL one\n"
+           "                       shared by several processes: postgresql://USER@HOST:PORT/NAME (the password\n"
+           "                       from PGPASSWORD or ~/.pgpass, not the URL; then --key-file is needed)\n"
+           "  --role R             all (default): balancer, plaza and rooms; plaza: balancer and plaza alone,\n"
+           "                       the rooms those that room processes of the same store registered;\n"
+           "                       rooms: room servers alone, registered in the store for the plaza\n"
+           "  --rooms KEY,...      with --role rooms: the rooms of the list to serve (fishing-0, match-0, pk-0 ...;\n"
+           "                       default: all); a room another live process serves is taken over when it stops\n"
+           "  --advertise HOST     with --role rooms: the IPv4 address clients are sent to (default: --listen's)\n"
+           "  --metrics HOST:PORT  Prometheus metrics on http://HOST:PORT/metrics\n"
            "  --key-file FILE      the server's key, mode 0600 (default: FILE.key beside the database)\n"
            "  --seed N             seed of the server's randomness\n"
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
@@ -96,6 +108,30 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (flag == "--db") {
             if (value.empty()) return fail("--db wants a file name");
             o.databasePath = value;
+        } else if (flag == "--role") {
+            if (value == "all") o.role = ServerRole::All;
+            else if (value == "plaza") o.role = ServerRole::Plaza;
+            else if (value == "rooms") o.role = ServerRole::Rooms;
+            else return fail("--role wants all, plaza or rooms, not " + value);
+        } else if (flag == "--rooms") {
+            o.roomKeys.clear();
+            for (size_t start = 0; start <= value.size();) {
+                size_t comma = value.find(',', start);
+                if (comma == std::string::npos) comma = value.size();
+                std::string key = value.substr(start, comma - start);
+                if (key.empty()) return fail("--rooms wants room keys separated by commas, not " + value);
+                if (key != "all") o.roomKeys.push_back(key);
+                start = comma + 1;
+            }
+        } else if (flag == "--advertise") {
+            in_addr address{};
+            if (::inet_pton(AF_INET, value.c_str(), &address) != 1)
+                return fail("--advertise wants an IPv4 address, not " + value);
+            o.advertiseHost = value;
+        } else if (flag == "--metrics") {
+            MetricsEndpoint endpoint;
+            if (!parseHostPort(value, endpoint.host, endpoint.port)) return fail("--metrics wants HOST:PORT, not " + value);
+            o.metrics = endpoint;
         } else if (flag == "--key-file") {
             if (value.empty()) return fail("--key-file wants a file name");
             o.keyFile = value;

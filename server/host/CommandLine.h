@@ -1,4 +1,5 @@
-// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --key-file FILE,
+// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE|URL, --key-file FILE,
+// the roles (--role, --rooms, --advertise), --metrics HOST:PORT,
 // --seed N, the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address,
 // --max-connections) and the fishing tables' (--paths, --fish-kinds, --scene-seconds).
 #pragma once

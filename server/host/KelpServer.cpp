@@ -10,6 +10,7 @@
 #include "server/store/MoneyLedger.h"
 #include "server/store/ServerKey.h"
 
+#include <algorithm>
 #include <future>
 #include <random>
 #include <thread>
@@ -18,13 +19,32 @@ namespace kelp::server {
 
 namespace {
 
-const char* roomKindName(int32_t roomType) {
-    switch (roomType) {
-        case 0: return "match";
-        case 1: return "fishing";
-        case 2: return "pk";
-        default: return "other";
+const char* roleName(ServerRole role) {
+    switch (role) {
+        case ServerRole::Plaza: return "plaza";
+        case ServerRole::Rooms: return "rooms";
+        case ServerRole::All: break;
     }
+    return "all";
+}
+
+// The rooms of the list this process serves, by index; empty `keys`: all of them.
+bool chooseRooms(const std::vector<plaza::RoomListing>& listings, const std::vector<std::string>& keys,
+                 std::vector<size_t>& chosen, std::string& why) {
+    chosen.clear();
+    for (size_t i = 0; i < listings.size(); ++i) {
+        const std::string key = plaza::roomKey(listings[i].info);
+        if (keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) chosen.push_back(i);
+    }
+    for (const std::string& key : keys) {
+        const bool known = std::any_of(listings.begin(), listings.end(),
+                                       [&](const plaza::RoomListing& l) { return plaza::roomKey(l.info) == key; });
+        if (!known) {
+            why = "--rooms names " + key + ", which is not in the room list";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,6 +63,8 @@ struct KelpServer::Parts {
     std::unique_ptr<HashWorkers> workers;
     std::unique_ptr<plaza::PlazaService> plaza;
     std::unique_ptr<MoneyLedger> money;
+    std::unique_ptr<RoomHeartbeat> heartbeat;
+    std::unique_ptr<RoomDirectory> directory;
     std::vector<Room> rooms;
     std::vector<ServedRoom> served;
     std::unique_ptr<Listener> plazaListener;
@@ -71,9 +93,18 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     if (options.clock || options.monotonicClock) p.clock = ServerClock(options.clock, options.monotonicClock);
     uint32_t seed = options.seed ? *options.seed : std::random_device{}();
 
+    const bool shared = options.role != ServerRole::All;
+    const bool postgres = Database::isPostgresUrl(options.databasePath);
+    if (shared && (options.databasePath.empty() || options.databasePath == ":memory:"))
+        return fail(std::string("--role ") + roleName(options.role) +
+                    " shares its store with other processes: --db wants a file or a postgresql:// URL");
+    if (postgres && options.keyFile.empty())
+        return fail("a PostgreSQL store needs --key-file: every process of the store is given the same key file");
+    if (!options.roomKeys.empty() && options.role != ServerRole::Rooms) return fail("--rooms is for --role rooms");
+
     std::string why;
     p.db = Database::open(options.databasePath, &why);
-    if (!p.db) return fail("cannot open the database " + options.databasePath + ": " + why);
+    if (!p.db) return fail("cannot open the database " + Database::describe(options.databasePath) + ": " + why);
     p.workers = std::make_unique<HashWorkers>(options.hashThreads);
     p.plaza = std::make_unique<plaza::PlazaService>(p.loop, p.log, *p.db, *p.workers, p.clock,
                                                     std::move(options.plaza), seed);
@@ -99,8 +130,14 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     if (options.roomPort != 0 && !listings.empty() && options.roomPort + listings.size() - 1 > 65535)
         return fail("room port " + std::to_string(options.roomPort) + " leaves too few ports for the " +
                     std::to_string(listings.size()) + " rooms");
+    std::vector<size_t> chosen;
+    if (options.role == ServerRole::Plaza) {
+        chosen.clear();
+    } else if (!chooseRooms(listings, options.roomKeys, chosen, why)) {
+        return fail(why);
+    }
     std::vector<uint16_t> ports;
-    for (size_t i = 0; i < listings.size(); ++i) {
+    for (size_t i : chosen) {
         const plaza::RoomListing& listing = listings[i];
         // Each room draws its own random numbers.
         RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing, *p.money};
@@ -108,8 +145,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         slot.service = roomService(context);
         if (!slot.service) return fail("the room server could not be made");
         RoomService* service = slot.service.get();
-        std::string name = std::string("room-") + roomKindName(listing.info.roomType) + "-" +
-                           std::to_string(listing.info.roomId);
+        std::string name = "room-" + plaza::roomKey(listing.info);
         slot.listener = std::make_unique<Listener>(p.loop, p.log, p.clock, std::move(name), options.roomLimits,
                                                    [service] { return service->makeHandler(); });
         const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);
@@ -122,25 +158,53 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         p.served.push_back({listing, slot.listener->port()});
         p.rooms.push_back(std::move(slot));
     }
-    p.plaza->setRoomPorts(ports);
-    p.plaza->setOnlineCounter([rooms = &p.rooms](size_t index) {
-        return index < rooms->size() ? (*rooms)[index].service->onlineCount() : 0;
-    });
-
-    plaza::PlazaService* service = p.plaza.get();
-    p.plazaListener = std::make_unique<Listener>(p.loop, p.log, p.clock, "plaza", options.plazaLimits,
-                                                 [service] { return service->makeHandler(); });
-    if (!p.plazaListener->open(options.listenHost, options.listenPort, &why)) return fail(why);
-
-    p.host = p.plazaListener->host();
-    p.plazaPort = p.plazaListener->port();
-    p.plaza->start();
+    if (options.role == ServerRole::All) {
+        p.plaza->setRoomPorts(ports);
+        p.plaza->setOnlineCounter([rooms = &p.rooms](size_t index) {
+            return index < rooms->size() ? (*rooms)[index].service->onlineCount() : 0;
+        });
+    }
+    if (options.role == ServerRole::Rooms) {
+        std::vector<RoomHeartbeat::ServedRoom> served;
+        for (size_t k = 0; k < p.rooms.size(); ++k) {
+            RoomService* room = p.rooms[k].service.get();
+            served.push_back({plaza::roomKey(p.served[k].listing.info), p.served[k].port,
+                              [room] { return room->onlineCount(); }, [room] { return room->tablesRunning(); }});
+        }
+        std::string advertised = options.advertiseHost.empty() ? options.listenHost : options.advertiseHost;
+        p.heartbeat = std::make_unique<RoomHeartbeat>(p.loop, p.log, p.clock, *p.db, makeProcessName(),
+                                                      std::move(advertised), std::move(served), options.registry);
+        if (!p.heartbeat->ready()) return fail("cannot prepare the room registrations: " + p.db->lastError());
+        p.host = p.rooms.empty() ? options.listenHost : p.rooms.front().listener->host();
+    } else {
+        if (options.role == ServerRole::Plaza) {
+            p.directory = std::make_unique<RoomDirectory>(p.loop, p.clock, *p.db, options.registry);
+            if (!p.directory->ready()) return fail("cannot prepare the room registrations: " + p.db->lastError());
+            p.plaza->setRoomLocator([directory = p.directory.get(), &listings = p.plaza->settings().rooms](size_t index)
+                                        -> std::optional<plaza::PlazaService::RoomLocation> {
+                if (index >= listings.size()) return std::nullopt;
+                auto row = directory->live(plaza::roomKey(listings[index].info));
+                if (!row) return std::nullopt;
+                return plaza::PlazaService::RoomLocation{row->host, row->port, row->online};
+            });
+        }
+        plaza::PlazaService* service = p.plaza.get();
+        p.plazaListener = std::make_unique<Listener>(p.loop, p.log, p.clock, "plaza", options.plazaLimits,
+                                                     [service] { return service->makeHandler(); });
+        if (!p.plazaListener->open(options.listenHost, options.listenPort, &why)) return fail(why);
+        p.host = p.plazaListener->host();
+        p.plazaPort = p.plazaListener->port();
+        p.plaza->start();
+    }
+    if (p.heartbeat) p.heartbeat->start();
+    if (p.directory) p.directory->start();
     p.work.emplace(p.loop.get_executor());
     p.thread = std::thread([&loop = p.loop] { loop.run(); });
-    p.log.linef("server started: plaza %s:%u, %zu rooms", p.host.c_str(), p.plazaPort, p.served.size());
+    p.log.linef("server started (role %s, store %s): plaza %s:%u, %zu rooms", roleName(options.role),
+                Database::describe(options.databasePath).c_str(), p.host.c_str(), p.plazaPort, p.served.size());
     for (const ServedRoom& room : p.served)
-        p.log.linef("room %s %d (server %u) on %s:%u", roomKindName(room.listing.info.roomType),
-                    room.listing.info.roomId, room.listing.serverId, p.host.c_str(), room.port);
+        p.log.linef("room %s (server %u) on %s:%u", plaza::roomKey(room.listing.info).c_str(), room.listing.serverId,
+                    p.host.c_str(), room.port);
     return true;
 }
 
@@ -150,9 +214,12 @@ void KelpServer::stop() {
     if (p.thread.joinable()) {
         asio::post(p.loop, [&p] {
             p.money->commit();
+            // The rooms leave the shared room list at once, not after the heartbeat's silence.
+            if (p.heartbeat) p.heartbeat->stop();
+            if (p.directory) p.directory->stop();
             for (auto& room : p.rooms) room.service->stop();
             p.plaza->stop();
-            p.plazaListener->close();
+            if (p.plazaListener) p.plazaListener->close();
             for (auto& room : p.rooms) room.listener->close();
             p.work.reset();
             p.loop.stop();
@@ -165,6 +232,8 @@ void KelpServer::stop() {
     // Listeners first: their sessions' handlers point into the services.
     for (auto& room : p.rooms) room.listener.reset();
     p.rooms.clear();
+    p.heartbeat.reset();
+    p.directory.reset();
     p.money.reset();
     p.plaza.reset();
     p.db.reset();
@@ -188,6 +257,20 @@ uint16_t KelpServer::roomPort(int32_t roomType, int32_t roomId) const {
     for (const ServedRoom& room : rooms())
         if (room.listing.info.roomType == roomType && room.listing.info.roomId == roomId) port = room.port;
     return port;
+}
+
+uint16_t KelpServer::metricsPort() const { return 0; }
+
+bool KelpServer::holdsRoom(const std::string& key) {
+    if (!running() || !parts_->heartbeat) return false;
+    bool holds = false;
+    std::promise<void> done;
+    asio::post(parts_->loop, [&] {
+        holds = parts_->heartbeat->holds(key);
+        done.set_value();
+    });
+    done.get_future().wait();
+    return holds;
 }
 
 const std::vector<ServedRoom>& KelpServer::rooms() const {

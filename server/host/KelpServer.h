@@ -9,6 +9,7 @@
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/game/TableSettings.h"
+#include "server/host/RoomRegistry.h"
 #include "server/room/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
@@ -24,12 +25,33 @@ namespace plaza {
 class PlazaService;
 }
 
+// What one kelp-server process serves of the whole: everything (the default), the balancer and
+// plaza alone, or room servers alone. Split roles share one store (a file or PostgreSQL) and meet
+// through it: the room processes register their rooms there, the plaza lists them from there.
+enum class ServerRole { All, Plaza, Rooms };
+
+struct MetricsEndpoint {
+    std::string host;
+    uint16_t port = 0;  // 0: any free port
+};
+
 struct ServerOptions {
+    ServerRole role = ServerRole::All;
+    // Role rooms: the rooms of the room list this process serves, by key ("fishing-0"); empty:
+    // every room. A room another live process holds waits here, ready to take it over.
+    std::vector<std::string> roomKeys;
+    // Role rooms: the address the clients are sent to for this process's rooms; empty: the
+    // listen address (a wildcard there: the plaza's own address).
+    std::string advertiseHost;
+    RegistrySettings registry;
+    // Serves Prometheus' text format on http://HOST:PORT/metrics.
+    std::optional<MetricsEndpoint> metrics;
     std::string listenHost = "127.0.0.1";
     uint16_t listenPort = 8300;  // balancer and plaza; 0: any free port
     // The first room's server on the same host, the next rooms on the ports after it; 0: any
     // free ports.
     uint16_t roomPort = 0;
+    // A SQLite file (":memory:" for a throw-away one) or a postgresql:// URL.
     std::string databasePath = ":memory:";
     // The server's key (visitor passwords derive from it); empty: "<database>.key" beside the
     // database, or none kept for ":memory:".
@@ -75,13 +97,18 @@ public:
 
     bool running() const;
     const std::string& host() const;
+    // 0 for a rooms-only process.
     uint16_t plazaPort() const;
+    // The metrics' port (0 without them).
+    uint16_t metricsPort() const;
     // The first room's port (0 when the room list is empty).
     uint16_t roomPort() const;
     // The port of the room of this type and id; 0 when there is no such room.
     uint16_t roomPort(int32_t roomType, int32_t roomId) const;
-    // Every room in the order of the room list.
+    // Every room this process serves, in the order of the room list.
     const std::vector<ServedRoom>& rooms() const;
+    // Role rooms: whether the store has this process as the room's server now.
+    bool holdsRoom(const std::string& key);
 
     // Runs `task` on the server's loop and waits for it (tests and tools reach the stores
     // through this, never from their own thread). Never call it from the loop itself.

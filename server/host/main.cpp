@@ -1,5 +1,5 @@
-// kelp-server: the development server (load balancer, plaza and a room server per room) on the
-// command line.
+// kelp-server: the development server (load balancer, plaza and a room server per room, or one
+// of these roles beside other processes on a shared store) on the command line.
 // Serves until SIGINT or SIGTERM.
 #include "server/host/CommandLine.h"
 #include "server/host/KelpServer.h"
@@ -36,13 +36,17 @@ int main(int argc, char** argv) {
     }
 
     KelpServer server;
-    if (!server.start(std::move(line.options), &error)) {
+    if (!server.start(line.options, &error)) {
         std::fprintf(stderr, "kelp-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("plaza listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.plazaPort()));
+    if (server.plazaPort() != 0)
+        std::printf("plaza listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.plazaPort()));
     for (const auto& room : server.rooms())
         std::printf("room listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(room.port));
+    if (server.metricsPort() != 0)
+        std::printf("metrics listening on %s:%u\n", line.options.metrics->host.c_str(),
+                    static_cast<unsigned>(server.metricsPort()));
     std::fflush(stdout);
 
     int received = 0;

@@ -8,7 +8,7 @@
 namespace kelp::server::plaza {
 
 AccountServices::AccountServices(AccountStore& accounts, HashWorkers& workers, const ServerClock& clock,
-                                 const LogonLeases& leases, const Setup& setup)
+                                 LogonStore& leases, const Setup& setup)
     : clock_(clock),
       leases_(leases),
       bank_(accounts),

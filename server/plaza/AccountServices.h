@@ -13,7 +13,7 @@
 #include "server/plaza/BackpackDesk.h"
 #include "server/plaza/BankDesk.h"
 #include "server/plaza/HashJobs.h"
-#include "server/plaza/LogonLeases.h"
+#include "server/store/LogonStore.h"
 #include "server/plaza/MailDesk.h"
 #include "server/plaza/ServiceRules.h"
 #include "server/plaza/SignInDesk.h"
@@ -38,7 +38,7 @@ public:
         AccountServiceRules rules;
     };
     AccountServices(AccountStore& accounts, HashWorkers& workers, const ServerClock& clock,
-                    const LogonLeases& leases, const Setup& setup);
+                    LogonStore& leases, const Setup& setup);
 
     // False when a statement could not be prepared.
     bool ready() const;
@@ -61,7 +61,7 @@ private:
     Verdict forUser(Session& s, std::optional<uint32_t> userId, const std::function<Verdict(uint32_t)>& act);
 
     const ServerClock& clock_;
-    const LogonLeases& leases_;
+    LogonStore& leases_;
     BankStore bank_;
     ItemStore items_;
     MailStore mail_;

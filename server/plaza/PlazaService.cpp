@@ -11,6 +11,9 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <arpa/inet.h>
+
+#include <cstring>
 #include <tuple>
 
 namespace kelp::server::plaza {
@@ -96,13 +99,11 @@ PlazaService::PlazaService(asio::io_context& loop, ServerLog& log, Database& db,
       rewards_(accounts_),
       desk_(accounts_, rewards_, settings_.rewards, clock_, settings_.dayOffsetSeconds, seed),
       broadcaster_(loop, log, settings_.broadcast, seed ^ 0x9E3779B9u),
-      leases_(settings_.logonLeaseSeconds),
-      services_(accounts_, workers_, clock_, leases_,
+      logons_(db, settings_.logonLeaseSeconds),
+      services_(accounts_, workers_, clock_, logons_,
                 {settings_.hashCost, settings_.maxPendingHashes, settings_.dayOffsetSeconds, settings_.services}),
       throttle_(settings_.throttle),
-      alive_(std::make_shared<bool>(true)) {
-    RAND_bytes(issueKey_.data(), static_cast<int>(issueKey_.size()));
-}
+      alive_(std::make_shared<bool>(true)) {}
 
 PlazaService::~PlazaService() {
     *alive_ = false;
@@ -115,7 +116,7 @@ bool PlazaService::init(const std::string& keyFile, std::string* error) {
         return false;
     };
     if (!schemaCreated_) return fail("cannot create the schema: " + db_.lastError());
-    if (!accounts_.ready() || !rewards_.ready() || !services_.ready())
+    if (!accounts_.ready() || !rewards_.ready() || !logons_.ready() || !services_.ready())
         return fail("cannot prepare statements: " + db_.lastError());
     std::string why;
     secret_ = loadServerKey(db_, keyFile, &why);
@@ -224,18 +225,17 @@ bool PlazaService::offload(Session& s, std::function<bool()> work, WorkDone done
     return false;
 }
 
-std::array<unsigned char, 32> PlazaService::issuedDigest(const std::string& passwordText) const {
-    std::array<unsigned char, 32> digest{};
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), issueKey_.data(), static_cast<int>(issueKey_.size()),
-         reinterpret_cast<const unsigned char*>(passwordText.data()), passwordText.size(), digest.data(), &length);
-    return digest;
+std::string PlazaService::ticketDigest(const std::string& passwordText) const {
+    // Keyed by the server's key, which every process of a shared store is given and the store
+    // itself never holds: a copy of the store alone cannot test guesses against the tickets.
+    return hmacHex(secret_, "room-logon:" + passwordText, 32);
 }
 
 void PlazaService::logonSucceeded(Session& s, const Account& account, const std::string& passwordText,
                                   const char* what) {
-    leases_.grant(account.userId, s.peerAddress(), clock_.nowSeconds());
-    issued_[account.userId] = issuedDigest(passwordText);
+    // Without the lease the services refuse and the room checks the slow way; the logon stands.
+    if (!logons_.grant(account.userId, s.peerAddress(), ticketDigest(passwordText), clock_.nowSeconds()))
+        s.log("cannot store the logon of user %u: %s", account.userId, db_.lastError().c_str());
     sendRecord(s, kMainLogon, kSubLogonSuccess, logonSuccess(account, passwordText));
     sendRecord(s, kMainLogon, kSubLogonFinish, logonFinish());
     s.log("%s -> success, user %u game id %u", what, account.userId, account.gameId);
@@ -430,7 +430,7 @@ PacketHandler::Verdict PlazaService::onVisitorPassword(Session& s, const unsigne
 }
 
 bool PlazaService::mayActFor(Session& s, uint32_t userId) {
-    if (leases_.holds(userId, s.peerAddress(), clock_.nowSeconds())) return true;
+    if (logons_.holds(userId, s.peerAddress(), clock_.nowSeconds())) return true;
     s.log("refused: no logon as user %u from this address", userId);
     return false;
 }
@@ -449,14 +449,21 @@ PacketHandler::Verdict PlazaService::onUserRefresh(Session& s, const unsigned ch
 
 PacketHandler::Verdict PlazaService::onRoomList(Session& s, int size) {
     if (size != 0) return Verdict::Refuse;
+    size_t listed = 0;
     for (size_t i = 0; i < settings_.rooms.size(); ++i) {
         RoomInfo info = settings_.rooms[i].info;
+        std::optional<RoomLocation> at;
+        if (roomLocator_ && !(at = roomLocator_(i))) continue;  // no live process serves it
         // The card of an ordinary fishing room shows how many play in it.
-        if (onlineCounter_ && info.roomType == 1) info.onlineCount = onlineCounter_(i);
+        if (info.roomType == 1) {
+            if (at) info.onlineCount = at->online;
+            else if (onlineCounter_) info.onlineCount = onlineCounter_(i);
+        }
         sendRecord(s, kMainServerList, kSubRoomEntry, roomEntry(info));
+        ++listed;
     }
     s.send(kMainServerList, kSubRoomListEnd);
-    s.log("request 3/6 room list -> %zu rooms", settings_.rooms.size());
+    s.log("request 3/6 room list -> %zu rooms", listed);
     s.closeAfterSend("room list sent");
     return Verdict::Accept;
 }
@@ -474,10 +481,21 @@ PacketHandler::Verdict PlazaService::onGameServer(Session& s, const unsigned cha
     }
     // Server id 0 tells the client that the room is closed; the port is then the first room's,
     // which the client never connects to.
-    const uint32_t serverId = room ? settings_.rooms[*room].serverId : 0;
+    uint32_t serverId = room ? settings_.rooms[*room].serverId : 0;
     const size_t portIndex = room.value_or(0);
-    const uint16_t port = portIndex < roomPorts_.size() ? roomPorts_[portIndex] : 0;
-    sendRecord(s, kMainServerList, kSubGameServerAnswer, gameServerAnswer(s.localAddressV4(), port, serverId));
+    uint16_t port = portIndex < roomPorts_.size() ? roomPorts_[portIndex] : 0;
+    uint8_t address[4];
+    std::memcpy(address, s.localAddressV4(), sizeof address);
+    if (roomLocator_) {
+        const std::optional<RoomLocation> at = room ? roomLocator_(*room) : std::nullopt;
+        if (!at) serverId = 0;
+        port = at ? at->port : 0;
+        // A room server on another host is reached at the address it registered.
+        in_addr other{};
+        if (at && ::inet_pton(AF_INET, at->host.c_str(), &other) == 1 && other.s_addr != INADDR_ANY)
+            std::memcpy(address, &other.s_addr, sizeof address);
+    }
+    sendRecord(s, kMainServerList, kSubGameServerAnswer, gameServerAnswer(address, port, serverId));
     s.log("request 3/8 game server type %u room %u user %u -> server %u port %u", request->gameType,
           request->roomId, request->userId, serverId, static_cast<unsigned>(port));
     s.closeAfterSend("game server answered");
@@ -591,9 +609,10 @@ void PlazaService::verifyUser(uint32_t userId, const std::string& passwordText, 
         answer(Verified::Refused, std::nullopt);
         return;
     }
-    if (auto issued = issued_.find(userId); issued != issued_.end()) {
-        const auto digest = issuedDigest(passwordText);
-        const bool matches = CRYPTO_memcmp(digest.data(), issued->second.data(), digest.size()) == 0;
+    if (auto ticket = logons_.ticket(userId, clock_.nowSeconds())) {
+        const std::string digest = ticketDigest(passwordText);
+        const bool matches =
+            digest.size() == ticket->size() && CRYPTO_memcmp(digest.data(), ticket->data(), digest.size()) == 0;
         auto account = matches ? accounts_.findByUserId(userId) : std::nullopt;
         if (account) {
             throttle_.succeeded(key, address);
@@ -603,7 +622,7 @@ void PlazaService::verifyUser(uint32_t userId, const std::string& passwordText, 
         answer(account ? Verified::Ok : Verified::Refused, std::move(account));
         return;
     }
-    // Not given out in this run (the server restarted since): the slow way.
+    // No ticket (it ran out, or the logon was never stored): the slow way.
     auto account = accounts_.findByUserId(userId);
     std::string encoded = account ? account->passwordHash : decoyHash_;
     auto found = std::make_shared<std::optional<Account>>(std::move(account));
@@ -614,7 +633,7 @@ void PlazaService::verifyUser(uint32_t userId, const std::string& passwordText, 
         [this, key, address, secret, userId, answer](Verified verdict, std::optional<Account> account) {
             if (verdict == Verified::Ok) {
                 throttle_.succeeded(key, address);
-                issued_[userId] = issuedDigest(*secret);
+                logons_.putTicket(userId, ticketDigest(*secret), clock_.nowSeconds());
             } else {
                 throttle_.failed(key, address, clock_.nowMilliseconds());
             }

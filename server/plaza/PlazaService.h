@@ -11,12 +11,12 @@
 #include "server/core/PacketHandler.h"
 #include "server/core/ServerClock.h"
 #include "server/plaza/Broadcaster.h"
-#include "server/plaza/LogonLeases.h"
 #include "server/plaza/LogonThrottle.h"
 #include "server/plaza/PlazaSettings.h"
 #include "server/plaza/RewardDesk.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Database.h"
+#include "server/store/LogonStore.h"
 #include "server/store/RewardStore.h"
 
 #include <asio.hpp>
@@ -59,10 +59,23 @@ public:
     void setRoomPorts(std::vector<uint16_t> ports) { roomPorts_ = std::move(ports); }
     void setOnlineCounter(OnlineCounter counter) { onlineCounter_ = std::move(counter); }
 
+    // Where a room of the list is served when other processes serve the rooms: its server's
+    // address (empty: this host's, as the client reached it) and port, and its players.
+    struct RoomLocation {
+        std::string host;
+        uint16_t port = 0;
+        int32_t online = 0;
+    };
+    // Nothing for a room no live process serves: it leaves the room list, and the game-server
+    // answer reports it closed. Replaces the ports and the online counter.
+    using RoomLocator = std::function<std::optional<RoomLocation>(size_t room)>;
+    void setRoomLocator(RoomLocator locator) { roomLocator_ = std::move(locator); }
+
     enum class Verified { Ok, Refused, Busy };
     using VerifyDone = std::function<void(Verified, std::optional<Account>)>;
     // Checks the password text that a logon answer gave the client (the room logon sends it
-    // back): against a keyed digest when this server gave it out, with no hash; otherwise by the
+    // back): against the user's ticket in the store (the keyed digest of what the plaza, in any
+    // process of the store, gave out), with no hash; otherwise by the
     // slow hash on the worker pool, queued under `address` with the plaza's hashes (an unknown
     // user against the decoy, so that the answer takes as long). A user whose texts keep being
     // wrong from one address waits out a back-off. `done` runs on the loop afterwards, never
@@ -74,6 +87,7 @@ public:
     size_t hashesPending() const { return workers_.pending(); }
 
     AccountStore& accounts() { return accounts_; }
+    LogonStore& logons() { return logons_; }
     RewardStore& rewards() { return rewards_; }
     Broadcaster& broadcaster() { return broadcaster_; }
     AccountServices& services() { return services_; }
@@ -107,8 +121,8 @@ private:
     // for the wrong-password back-off.
     Verdict checkPasswordThenLogon(Session& s, std::optional<Account> account, std::string digest,
                                    const std::string& throttleKey, const char* what);
-    // The keyed digest of a password text this server gave out.
-    std::array<unsigned char, 32> issuedDigest(const std::string& passwordText) const;
+    // The keyed digest of a password text a logon answer gave out (the user's ticket).
+    std::string ticketDigest(const std::string& passwordText) const;
     // Runs `work` on the workers and `done` on the loop if the session is still open; false
     // (and a "busy" refusal sent) when too many hashes are waiting.
     bool offload(Session& s, std::function<bool()> work, WorkDone done);
@@ -130,19 +144,16 @@ private:
     RewardStore rewards_;
     RewardDesk desk_;
     Broadcaster broadcaster_;
-    LogonLeases leases_;
+    LogonStore logons_;
     AccountServices services_;  // bank, mail, sign-in, backpack
     OnlineCounter onlineCounter_;
+    RoomLocator roomLocator_;
     std::vector<uint16_t> roomPorts_;
     std::string secret_;
     // A hash of nothing anybody knows: unknown accounts are checked against it, so that an
     // answer takes as long whether the account exists or not.
     std::string decoyHash_;
     LogonThrottle throttle_;
-    // The digest of the password text each user's last logon answer carried, under a key made
-    // for this run of the server: room logons are checked against it without a hash.
-    std::array<unsigned char, 32> issueKey_{};
-    std::unordered_map<uint32_t, std::array<unsigned char, 32>> issued_;
     std::shared_ptr<bool> alive_;
 };
 

@@ -2,6 +2,16 @@
 
 namespace kelp::server::plaza {
 
+std::string roomKey(const RoomInfo& info) {
+    const char* kind = "other";
+    switch (info.roomType) {
+        case 0: kind = "match"; break;
+        case 1: kind = "fishing"; break;
+        case 2: kind = "pk"; break;
+    }
+    return std::string(kind) + "-" + std::to_string(info.roomId);
+}
+
 std::vector<RoomListing> defaultRooms() {
     std::vector<RoomListing> rooms;
     // Match room: entry fee shown with "match_fee", a match from 20:00 to 22:00.

@@ -24,6 +24,9 @@ struct RoomListing {
     uint16_t tableCount = 20;
 };
 
+// The room's key in logs, on the command line and in a shared store: its kind and id, "fishing-0".
+std::string roomKey(const RoomInfo& info);
+
 // A match room, five fishing rooms (ids 0-4) with rising entry gold and cannon multiples, and
 // a PK room. A room is known by its type and id together (the match, the first fishing and the
 // PK room all have id 0).

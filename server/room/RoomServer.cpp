@@ -155,6 +155,17 @@ std::unique_ptr<PacketHandler> RoomServer::makeHandler() { return std::make_uniq
 
 int32_t RoomServer::onlineCount() const { return static_cast<int32_t>(users_.size()); }
 
+int32_t RoomServer::tablesRunning() const {
+    int32_t running = 0;
+    for (const auto& table : tables_)
+        for (uint16_t c = 0; c < table->chairCount(); ++c)
+            if (table->chair(c) != 0) {
+                ++running;
+                break;
+            }
+    return running;
+}
+
 void RoomServer::stop() {
     *alive_ = false;
     scoreTimer_.cancel();

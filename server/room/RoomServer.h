@@ -44,6 +44,7 @@ public:
 
     std::unique_ptr<PacketHandler> makeHandler() override;
     int32_t onlineCount() const override;
+    int32_t tablesRunning() const override;
     void stop() override;
 
     size_t userCount() const { return users_.size(); }

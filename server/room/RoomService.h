@@ -29,6 +29,8 @@ public:
     virtual std::unique_ptr<PacketHandler> makeHandler() = 0;
     // Players in the room, for the plaza's room list.
     virtual int32_t onlineCount() const { return 0; }
+    // Tables with at least one player seated.
+    virtual int32_t tablesRunning() const { return 0; }
     // Called on the loop before the listeners close.
     virtual void stop() {}
 };

@@ -15,6 +15,10 @@ namespace kelp::server::test {
 
 enum class StoreBackend { SQLite, PostgreSQL };
 
+inline void PrintTo(StoreBackend backend, std::ostream* out) {
+    *out << (backend == StoreBackend::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 inline std::string storeBackendName(const ::testing::TestParamInfo<StoreBackend>& info) {
     return info.param == StoreBackend::SQLite ? "SQLite" : "PostgreSQL";
 }
