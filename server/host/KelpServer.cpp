@@ -4,6 +4,7 @@
 #include "server/core/Listener.h"
 #include "server/game/FishingTable.h"
 #include "server/host/RoomGate.h"
+#include "server/host/ServerMetrics.h"
 #include "server/plaza/PlazaService.h"
 #include "server/room/RoomServer.h"
 #include "server/store/Database.h"
@@ -65,6 +66,8 @@ struct KelpServer::Parts {
     std::unique_ptr<MoneyLedger> money;
     std::unique_ptr<RoomHeartbeat> heartbeat;
     std::unique_ptr<RoomDirectory> directory;
+    std::unique_ptr<ServerMetrics> metrics;
+    std::unique_ptr<asio::steady_timer> sampler;
     std::vector<Room> rooms;
     std::vector<ServedRoom> served;
     std::unique_ptr<Listener> plazaListener;
@@ -105,11 +108,18 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     std::string why;
     p.db = Database::open(options.databasePath, &why);
     if (!p.db) return fail("cannot open the database " + Database::describe(options.databasePath) + ": " + why);
+    if (options.metrics) {
+        p.metrics = std::make_unique<ServerMetrics>();
+        if (!p.metrics->serve(options.metrics->host, options.metrics->port, &why)) return fail(why);
+        p.db->setCommitObserver([metrics = p.metrics.get()](double seconds, bool ok) { metrics->committed(seconds, ok); });
+    }
     p.workers = std::make_unique<HashWorkers>(options.hashThreads);
     p.plaza = std::make_unique<plaza::PlazaService>(p.loop, p.log, *p.db, *p.workers, p.clock,
                                                     std::move(options.plaza), seed);
     const std::string keyFile = options.keyFile.empty() ? keyFileFor(options.databasePath) : options.keyFile;
     if (!p.plaza->init(keyFile, &why)) return fail(why);
+    ServerStats& stats = p.metrics ? static_cast<ServerStats&>(*p.metrics) : ServerStats::none();
+    p.plaza->setStats(stats);
     p.money = std::make_unique<MoneyLedger>(p.plaza->accounts(), p.loop, [clock = &p.clock] { return clock->nowSeconds(); },
                                             p.log);
 
@@ -140,7 +150,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     for (size_t i : chosen) {
         const plaza::RoomListing& listing = listings[i];
         // Each room draws its own random numbers.
-        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing, *p.money};
+        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing, *p.money, stats};
         Parts::Room slot;
         slot.service = roomService(context);
         if (!slot.service) return fail("the room server could not be made");
@@ -198,6 +208,10 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     }
     if (p.heartbeat) p.heartbeat->start();
     if (p.directory) p.directory->start();
+    if (p.metrics) {
+        p.sampler = std::make_unique<asio::steady_timer>(p.loop);
+        sampleMetrics();
+    }
     p.work.emplace(p.loop.get_executor());
     p.thread = std::thread([&loop = p.loop] { loop.run(); });
     p.log.linef("server started (role %s, store %s): plaza %s:%u, %zu rooms", roleName(options.role),
@@ -217,6 +231,7 @@ void KelpServer::stop() {
             // The rooms leave the shared room list at once, not after the heartbeat's silence.
             if (p.heartbeat) p.heartbeat->stop();
             if (p.directory) p.directory->stop();
+            if (p.sampler) p.sampler->cancel();
             for (auto& room : p.rooms) room.service->stop();
             p.plaza->stop();
             if (p.plazaListener) p.plazaListener->close();
@@ -234,9 +249,11 @@ void KelpServer::stop() {
     p.rooms.clear();
     p.heartbeat.reset();
     p.directory.reset();
+    p.sampler.reset();
     p.money.reset();
     p.plaza.reset();
     p.db.reset();
+    p.metrics.reset();
     parts_.reset();
 }
 
@@ -259,7 +276,19 @@ uint16_t KelpServer::roomPort(int32_t roomType, int32_t roomId) const {
     return port;
 }
 
-uint16_t KelpServer::metricsPort() const { return 0; }
+uint16_t KelpServer::metricsPort() const { return parts_ && parts_->metrics ? parts_->metrics->port() : 0; }
+
+void KelpServer::sampleMetrics() {
+    Parts& p = *parts_;
+    for (size_t i = 0; i < p.rooms.size(); ++i)
+        p.metrics->roomSample(plaza::roomKey(p.served[i].listing.info), p.rooms[i].service->onlineCount(),
+                              p.rooms[i].service->tablesRunning());
+    p.metrics->hashQueue(p.workers->pending());
+    p.sampler->expires_after(std::chrono::seconds(1));
+    p.sampler->async_wait([this](const std::error_code& error) {
+        if (!error && parts_ && parts_->sampler) sampleMetrics();
+    });
+}
 
 bool KelpServer::holdsRoom(const std::string& key) {
     if (!running() || !parts_->heartbeat) return false;

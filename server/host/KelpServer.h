@@ -115,6 +115,8 @@ public:
     void runOnLoop(const std::function<void(plaza::PlazaService&)>& task);
 
 private:
+    void sampleMetrics();
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -149,6 +149,13 @@ void PlazaService::sendRecord(Session& s, uint16_t main, uint16_t sub, const Byt
 
 PacketHandler::Verdict PlazaService::handle(Session& s, uint16_t main, uint16_t sub,
                                             const unsigned char* payload, int size) {
+    const Verdict verdict = dispatch(s, main, sub, payload, size);
+    if (verdict != Verdict::Refuse) stats_->recordTaken("plaza", main, sub);
+    return verdict;
+}
+
+PacketHandler::Verdict PlazaService::dispatch(Session& s, uint16_t main, uint16_t sub,
+                                              const unsigned char* payload, int size) {
     if (auto verdict = services_.handle(s, main, sub, payload, size)) return *verdict;
     switch (main) {
         case kMainLogon:

@@ -10,6 +10,7 @@
 #include "server/plaza/AccountServices.h"
 #include "server/core/PacketHandler.h"
 #include "server/core/ServerClock.h"
+#include "server/core/ServerStats.h"
 #include "server/plaza/Broadcaster.h"
 #include "server/plaza/LogonThrottle.h"
 #include "server/plaza/PlazaSettings.h"
@@ -70,6 +71,7 @@ public:
     // answer reports it closed. Replaces the ports and the online counter.
     using RoomLocator = std::function<std::optional<RoomLocation>(size_t room)>;
     void setRoomLocator(RoomLocator locator) { roomLocator_ = std::move(locator); }
+    void setStats(ServerStats& stats) { stats_ = &stats; }
 
     enum class Verified { Ok, Refused, Busy };
     using VerifyDone = std::function<void(Verified, std::optional<Account>)>;
@@ -104,6 +106,7 @@ private:
     using Verdict = PacketHandler::Verdict;
     using WorkDone = std::function<void(Session&, bool)>;
 
+    Verdict dispatch(Session& s, uint16_t main, uint16_t sub, const unsigned char* payload, int size);
     Verdict onBalancer(Session& s, int size);
     Verdict onAccountLogon(Session& s, const unsigned char* data, int size);
     Verdict onGameIdLogon(Session& s, const unsigned char* data, int size);
@@ -148,6 +151,7 @@ private:
     AccountServices services_;  // bank, mail, sign-in, backpack
     OnlineCounter onlineCounter_;
     RoomLocator roomLocator_;
+    ServerStats* stats_ = &ServerStats::none();
     std::vector<uint16_t> roomPorts_;
     std::string secret_;
     // A hash of nothing anybody knows: unknown accounts are checked against it, so that an

@@ -5,6 +5,9 @@
 #include "server/plaza/PlazaService.h"
 #include "server/store/MoneyLedger.h"
 
+#include "game/protocol/GameCommands.h"
+#include "game/protocol/ShotRecords.h"
+
 #include <algorithm>
 
 namespace kelp::server::room {
@@ -66,6 +69,7 @@ public:
     }
     void sendTo(uint16_t index, uint16_t main, uint16_t sub, const void* data, int size) override {
         if (index >= chairs_.size() || chairs_[index] == 0) return;
+        if (main == kMainGame && sub == SUB_S_CREATE_BULLET) echoLeaving(index, data, size);
         auto it = room_.users_.find(chairs_[index]);
         if (it == room_.users_.end()) return;
         if (auto s = it->second.session.lock()) s->send(main, sub, data, size);
@@ -106,7 +110,33 @@ public:
         return room_.context_.plaza.broadcaster().announceWin(account->nickName, gold, what);
     }
 
+    // A shot's arrival, until its echo leaves for the shooter (for the shot-to-echo latency).
+    void shotArrived(uint16_t chair, const unsigned char* data, int size) {
+        CMD_C_FIRE shot;
+        if (!ReadRecord(data, size, shot)) return;
+        const auto now = std::chrono::steady_clock::now();
+        // A refused shot never echoes: what waits too long is dropped.
+        std::erase_if(shots_, [&](const Shot& s) { return now - s.arrived > std::chrono::seconds(10); });
+        if (shots_.size() < 256) shots_.push_back({chair, shot.dwBulletID, now});
+    }
+
 private:
+    struct Shot {
+        uint16_t chair;
+        uint32_t bullet;
+        std::chrono::steady_clock::time_point arrived;
+    };
+    void echoLeaving(uint16_t index, const void* data, int size) {
+        CMD_S_CREATE_BULLET echo;
+        if (shots_.empty() || !ReadRecord(data, size, echo) || echo.wChairID != index) return;
+        for (auto it = shots_.begin(); it != shots_.end(); ++it) {
+            if (it->chair != index || it->bullet != echo.dwBulletID) continue;
+            room_.context_.stats.shotEchoed(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - it->arrived).count());
+            shots_.erase(it);
+            return;
+        }
+    }
     User* seated(uint16_t index) const {
         if (index >= chairs_.size() || chairs_[index] == 0) return nullptr;
         auto it = room_.users_.find(chairs_[index]);
@@ -133,6 +163,7 @@ private:
     std::vector<uint32_t> chairs_;  // user id per chair, 0 for an empty one
     std::unique_ptr<TableSimulation> simulation_;
     std::vector<uint32_t> changed_;  // users whose money this table moved in the open turn
+    std::vector<Shot> shots_;        // shots whose echo has not left yet
 };
 
 RoomServer::RoomServer(RoomContext& context, RoomServerSettings settings)
@@ -181,6 +212,13 @@ std::unique_ptr<RoomService> makeRoomServer(RoomContext& context) {
 
 RoomServer::Verdict RoomServer::onPacket(Session& s, uint32_t& userId, uint16_t main, uint16_t sub,
                                          const unsigned char* data, int size) {
+    const Verdict verdict = dispatch(s, userId, main, sub, data, size);
+    if (verdict != Verdict::Refuse) context_.stats.recordTaken("room", main, sub);
+    return verdict;
+}
+
+RoomServer::Verdict RoomServer::dispatch(Session& s, uint32_t& userId, uint16_t main, uint16_t sub,
+                                         const unsigned char* data, int size) {
     if (userId == 0) {
         if (main == kMainLogon && sub == kSubLogon) return onLogon(s, userId, data, size);
         return Verdict::Refuse;  // nothing before the logon
@@ -207,6 +245,7 @@ RoomServer::Verdict RoomServer::onPacket(Session& s, uint32_t& userId, uint16_t 
         case kMainGame: {
             // Game records belong to the game of the player's table.
             if (user.state.seat.table == kNoTable) return Verdict::Accept;
+            if (sub == SUB_C_FIRE) tables_[user.state.seat.table]->shotArrived(user.state.seat.chair, data, size);
             Verdict verdict = tables_[user.state.seat.table]->simulation().onGameRecord(user.state.seat.chair, sub, data, size);
             if (verdict == Verdict::Refuse) s.log("refused: game record %u of %d bytes", static_cast<unsigned>(sub), size);
             return verdict;

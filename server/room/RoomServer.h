@@ -70,6 +70,7 @@ private:
     };
     class Table;
 
+    Verdict dispatch(Session& s, uint32_t& userId, uint16_t main, uint16_t sub, const unsigned char* data, int size);
     Verdict onLogon(Session& s, uint32_t& userId, const unsigned char* data, int size);
     void finishLogon(Session& s, uint32_t& userId, const Account& account);
     // Sends the newcomer the users after `after` (by user id) that came before it, a chunk at a

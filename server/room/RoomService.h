@@ -5,6 +5,7 @@
 #pragma once
 
 #include "server/core/PacketHandler.h"
+#include "server/core/ServerStats.h"
 #include "server/plaza/PlazaSettings.h"
 
 #include <asio.hpp>
@@ -43,6 +44,7 @@ struct RoomContext {
     uint32_t seed;
     plaza::RoomListing room;  // the room this service is
     MoneyLedger& money;       // the seated players' money, committed per turn of the loop
+    ServerStats& stats = ServerStats::none();
 };
 
 // Called once for each room of the room list.
