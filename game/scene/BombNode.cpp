@@ -43,7 +43,7 @@ bool BombNode::init() {
     engine::Size first;  // the buttons stand by the size of the first
     for (int i = 0; i < 3; ++i) {
         const int bomb = kBombs[i];
-        engine::Button* button = engine::Button::create("bomb_" + std::to_string(i) + ".png");
+        engine::Button* button = engine::Button::create(numberedName("bomb_%d.png", i));
         if (i == 0) first = button->getContentSize();
         button->setPosition(first.width / 2 + 20 + kButtonSpacing * static_cast<float>(i), first.height / 2 + 10);
         button->setTouchEnabled(true);

@@ -65,7 +65,7 @@ std::string FishCoinNode::getNameByScore(int count, bool screenClear) {
         picture = 1;
     else if (count >= 400 && count <= 999)
         picture = 2;
-    return "tp_t_" + std::to_string(picture) + ".png";
+    return numberedName("tp_t_%d.png", picture);
 }
 
 int FishCoinNode::getFisrtX(int k) const {

@@ -1,5 +1,6 @@
-// Small pieces the reward displays share: a world point shown on screen, a sound effect by name,
-// a frame animation of the cache played on a sprite, and the random scatter of a drop.
+// Small pieces the reward displays and panels share: a world point shown on screen, a sound effect
+// by name, a frame animation of the cache played on a sprite, a numbered picture's name and the
+// random scatter of a drop.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -20,6 +21,9 @@ void playEffect(const char* name);
 
 // One play of an animation of the cache; null when the cache has no such animation.
 engine::Animate* animateNamed(const std::string& name);
+
+// A name of a numbered family ("face_%d.png") for its number n.
+std::string numberedName(const char* format, int n);
 
 // A uniform whole number 0 … 99: where a drop scatters around the fish.
 int scatter();

@@ -62,7 +62,7 @@ std::string GameEffectLayerEx::getBossFileNamebyFishType(int kind) {
         case 35: picture = 5; break;
         default: break;
     }
-    return "ge_boss_" + std::to_string(picture) + ".png";
+    return numberedName("ge_boss_%d.png", picture);
 }
 
 void GameEffectLayerEx::onShowBossAnim(int kind) {

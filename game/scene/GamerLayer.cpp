@@ -10,6 +10,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/scene/CoinStacks.h"
+#include "game/scene/EffectParts.h"
 #include "game/scene/IGameController.h"
 #include "room/IClientKernel.h"
 
@@ -146,7 +147,7 @@ void GamerNode::onUpdateFace(int face) {
         place = old->getPosition();
         old->removeFromParent();
     }
-    auto* sprite = engine::Sprite::createWithSpriteFrameName("face_" + std::to_string(picture) + ".png");
+    auto* sprite = engine::Sprite::createWithSpriteFrameName(numberedName("face_%d.png", picture));
     sprite->setScale(0.8f);
     sprite->setPosition(place);
     sprite->setVisible(seatTaken_);
@@ -161,14 +162,14 @@ void GamerNode::onUpdateVip(int vip) {
         place = old->getPosition();
         old->removeFromParent();
     }
-    auto* badge = engine::Sprite::createWithSpriteFrameName("vip_" + std::to_string(vip) + ".png");
+    auto* badge = engine::Sprite::createWithSpriteFrameName(numberedName("vip_%d.png", vip));
     badge->setScale(0.8f);
     badge->setPosition(place);
     badge->setVisible(seatTaken_);
     addChild(badge, 0, kVipBadge);
     if (!first || vip <= 0) return;
     // The player's arrival is announced once, when the badge is first made.
-    auto* banner = engine::Sprite::createWithSpriteFrameName("tp_vip_" + std::to_string(vip) + ".png");
+    auto* banner = engine::Sprite::createWithSpriteFrameName(numberedName("tp_vip_%d.png", vip));
     banner->setPosition(0, upper_ ? -55 : 50);
     banner->setVisible(seatTaken_);
     addChild(banner, 0, kVipBanner);
