@@ -3,7 +3,8 @@
 // sweep and the collision pass through the grid) with 300 fish and 200 bullets, and with 1 000 and
 // 1 000, counting heap allocations per frame; and one rendered frame of a busy table (four cannons,
 // 200 animated fish, 100 bullets, nets, the message bar) on the software path, with the traversal
-// and batching half apart from the pixel filling half.
+// and batching half apart from the pixel filling half, also with the rewards of a lucky moment
+// running over it (a big win's wheel, the gold rain and a coin stack at each of the four seats).
 #include <benchmark/benchmark.h>
 
 #include "../net/alloc_counter.h"
@@ -24,6 +25,8 @@
 #include "game/scene/FishNode.h"
 #include "game/scene/GameAnimations.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/GamerLayer.h"
+#include "game/scene/RewardLayers.h"
 #include "game/scene/SeaLayers.h"
 #include "game/world/PathFile.h"
 #include "game/world/PathManager.h"
@@ -252,6 +255,26 @@ engine::Scene* busyTable(BenchTable& table) {
     return director->getRunningScene();
 }
 
+// The busy table at a lucky moment: every seat taken with a coin stack going up beside its panel,
+// a big win spinning its wheel over the sea, and the gold rain falling (40 golds in).
+engine::Scene* busyTableWithRewards(BenchTable& table) {
+    engine::Director* director = engine::Director::getInstance();
+    GamerLayer* panels = table.scene()->getGamerLayer();
+    for (int chair = 0; chair < 4; ++chair) {
+        GamerNode* panel = panels->panelOf(chair);
+        panel->setVisible(true);
+        panel->onUpdateScore(125000 * (chair + 1));
+        panel->onUpdateDiamond(30 + chair);
+        panel->onUpdateNickName("player " + std::to_string(chair + 1));
+        panel->onInsetCoins(40 + 5 * chair, 2400 * (chair + 1));
+    }
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the stacks go up and pile their coins
+    const SPoint cannon = table.scene()->getCannonLayer()->getCannonPos(0, false);
+    table.scene()->getCoinLayer()->onShowFishCoin(88000, {640.0f, 300.0f}, cannon, 100, false);
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the wheel spins
+    return busyTable(table);  // the sea as busy as ever, with its own 8 frames
+}
+
 void reportFps(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -305,6 +328,25 @@ void BM_TableSoftwareFrame(benchmark::State& state) {
     reportFps(state);
 }
 BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    engine::Scene* scene = busyTableWithRewards(table);
+    engine::SceneCollector collector;
+    engine::DrawList list;
+    engine::SoftwareRasterizer rasterizer;
+    engine::Image frame;
+    frame.width = 1280;
+    frame.height = 720;
+    for (auto _ : state) {
+        collector.collect(scene, list);
+        rasterizer.render(list, frame, engine::Size(1280, 720), engine::Color4B::BLACK);
+        benchmark::DoNotOptimize(frame.rgba.data());
+    }
+    state.counters["batches"] = static_cast<double>(list.stats().batches);
+    reportFps(state);
+}
+BENCHMARK(BM_TableWithRewardsSoftwareFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelp
