@@ -311,27 +311,8 @@ void BM_TableFillPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFillPixels)->Unit(benchmark::kMillisecond);
 
-void BM_TableSoftwareFrame(benchmark::State& state) {
-    BenchTable table;
-    engine::Scene* scene = busyTable(table);
-    engine::SceneCollector collector;
-    engine::DrawList list;
-    engine::SoftwareRasterizer rasterizer;
-    engine::Image frame;
-    frame.width = 1280;
-    frame.height = 720;
-    for (auto _ : state) {
-        collector.collect(scene, list);
-        rasterizer.render(list, frame, engine::Size(1280, 720), engine::Color4B::BLACK);
-        benchmark::DoNotOptimize(frame.rgba.data());
-    }
-    reportFps(state);
-}
-BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
-
-void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
-    BenchTable table;
-    engine::Scene* scene = busyTableWithRewards(table);
+// Whole software frames of the scene: the walk and batching, then the pixels.
+void softwareFrames(benchmark::State& state, engine::Scene* scene) {
     engine::SceneCollector collector;
     engine::DrawList list;
     engine::SoftwareRasterizer rasterizer;
@@ -345,6 +326,17 @@ void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
     }
     state.counters["batches"] = static_cast<double>(list.stats().batches);
     reportFps(state);
+}
+
+void BM_TableSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    softwareFrames(state, busyTable(table));
+}
+BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    softwareFrames(state, busyTableWithRewards(table));
 }
 BENCHMARK(BM_TableWithRewardsSoftwareFrame)->Unit(benchmark::kMillisecond);
 
