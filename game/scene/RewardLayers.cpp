@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/effects/GoldFallen.h"
 #include "game/scene/CoinWin.h"
 #include "game/scene/EffectParts.h"
 #include "game/scene/RewardNodes.h"
@@ -104,6 +105,7 @@ void FishCoinLayer::onShowLevelUp(int level, int coins, int diamonds) {
     panel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.0f), engine::DelayTime::create(3.0f),
                                               engine::RemoveSelf::create()));
     playEffect("level_up");
+    GoldFallen::StartPlay();
 }
 
 }  // namespace kelp

@@ -6,6 +6,7 @@
 #include "engine/scene/CharMapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/effects/GoldFallen.h"
 #include "game/scene/CoinWin.h"
 #include "game/scene/RewardNodes.h"
 
@@ -271,6 +272,10 @@ TEST_F(Rewards, TheLevelUpPanelGrowsStaysThreeSecondsAndGoes) {
     EXPECT_EQ(notice->getPosition(), engine::Vec2(size.width / 2, size.height / 2));
     EXPECT_EQ(notice->getColor(), engine::Color3B(245, 254, 0));
     EXPECT_EQ(played("level_up"), 1);
+    int rains = 0;
+    for (engine::Node* child : scene->getChildren()) rains += dynamic_cast<GoldFallen*>(child) != nullptr;
+    EXPECT_EQ(rains, 1) << "and the gold rain over the scene";
+    EXPECT_EQ(played("gold_down"), 1);
 
     engine::RefPtr<engine::Node> kept(panel);
     seconds(0.5f);

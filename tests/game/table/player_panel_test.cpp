@@ -94,8 +94,10 @@ TEST_F(PlayerPanels, ASeatIsFilledFromItsPlayersRecord) {
 TEST_F(PlayerPanels, AnEmptySeatShowsOnlyItsBlinkingWaitingPicture) {
     sitAt(0);
     GamerNode* empty = panels()->panelOf(3);
-    for (engine::Node* child : empty->getChildren())
-        if (child->getTag() != GamerNode::kWaiting) EXPECT_FALSE(child->isVisible()) << "tag " << child->getTag();
+    for (engine::Node* child : empty->getChildren()) {
+        if (child->getTag() == GamerNode::kWaiting) continue;
+        EXPECT_FALSE(child->isVisible()) << "tag " << child->getTag();
+    }
     engine::Node* waiting = empty->getChildByTag(GamerNode::kWaiting);
     bool seenHidden = false, seenShown = false;
     for (int i = 0; i < 80; ++i) {
