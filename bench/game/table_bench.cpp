@@ -18,6 +18,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "game/logic/ClientKernelSink.h"
+#include "game/effects/GoldFallen.h"
 #include "game/protocol/GameRecords.h"
 #include "game/scene/BulletNode.h"
 #include "game/scene/CannonLayerEx.h"
@@ -53,7 +54,10 @@ void loadResources() {
         const bool jpg = name == "ui/game_scene/game_background/game_background";
         frames->addSpriteFramesWithFile(name + ".plist", name + (jpg ? ".jpg" : ".png"));
     }
-    frames->addSpriteFramesWithFile("ui/common/common/common.plist");
+    // The sheets the logon scene adds and keeps: faces, badges, the rain's golds.
+    for (const char* kept : {"ui/common/common/common", "ui/hall_scene/icon/icon", "ui/common/vip/vip",
+                             "ui/common/face/face", "animations/gold2/gold2"})
+        frames->addSpriteFramesWithFile(std::string(kept) + ".plist");
     loadGameAnimations();
     CPathManager::GetInstance()->SetFileSource(FolderFileSource(build::kGeneratedAssetsDir));
     CPathManager::GetInstance()->InitialisePath("path/");
@@ -257,6 +261,7 @@ engine::Scene* busyTable(BenchTable& table) {
 
 // The busy table at a lucky moment: every seat taken with a coin stack going up beside its panel,
 // a big win spinning its wheel over the sea, and the gold rain falling (40 golds in).
+int rainGolds = 0;
 engine::Scene* busyTableWithRewards(BenchTable& table) {
     engine::Director* director = engine::Director::getInstance();
     GamerLayer* panels = table.scene()->getGamerLayer();
@@ -271,8 +276,12 @@ engine::Scene* busyTableWithRewards(BenchTable& table) {
     for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the stacks go up and pile their coins
     const SPoint cannon = table.scene()->getCannonLayer()->getCannonPos(0, false);
     table.scene()->getCoinLayer()->onShowFishCoin(88000, {640.0f, 300.0f}, cannon, 100, false);
-    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the wheel spins
-    return busyTable(table);  // the sea as busy as ever, with its own 8 frames
+    GoldFallen::StartPlay();
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the wheel spins, the golds fall
+    engine::Scene* scene = busyTable(table);  // the sea as busy as ever, with its own 8 frames
+    for (engine::Node* child : scene->getChildren())
+        if (auto* rain = dynamic_cast<GoldFallen*>(child)) rainGolds = static_cast<int>(rain->getGolds().size());
+    return scene;
 }
 
 void reportFps(benchmark::State& state) {
@@ -337,6 +346,7 @@ BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
 void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
     BenchTable table;
     softwareFrames(state, busyTableWithRewards(table));
+    state.counters["rain_golds"] = rainGolds;
 }
 BENCHMARK(BM_TableWithRewardsSoftwareFrame)->Unit(benchmark::kMillisecond);
 
