@@ -1,5 +1,5 @@
 // Pictures of the reward effects over a seated table, drawn headless: the big win's wheel, the
-// level-up panel and the ice. Each is written to the effect-shots folder of the build tree for a
+// level-up panel, the gold rain and the ice. Each is written to the effect-shots folder of the build tree for a
 // person to look at, and must change the part of the frame where it stands.
 #include "TableFixture.h"
 
@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<engine::Renderer> renderer;
 };
 
-TEST_F(EffectPictures, TheBigWinTheLevelUpPanelAndTheIce) {
+TEST_F(EffectPictures, TheBigWinTheLevelUpPanelTheGoldRainAndTheIce) {
     FishCoinLayer* rewards = scene()->getCoinLayer();
     const engine::Image quiet = frame();
     const SPoint cannon = scene()->getCannonLayer()->getCannonPos(0, false);
@@ -56,6 +56,9 @@ TEST_F(EffectPictures, TheBigWinTheLevelUpPanelAndTheIce) {
     tick(0.6f);
     EXPECT_GT(changedAndSaved(quiet, engine::Rect(500, 280, 280, 160), "level-up.png"), 0.5) << "the panel";
     rewards->removeAllChildren();
+    tick(0.9f);  // the rain the level-up started, well under way
+    EXPECT_GT(changedAndSaved(quiet, engine::Rect(0, 0, 1280, 720), "gold-rain.png"), 0.05) << "the golds";
+    tick(4.0f);
 
     scene()->getEffectLayer()->onShowIceAnim();
     tick(2.1f);
