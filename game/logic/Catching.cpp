@@ -52,12 +52,8 @@ void ClientKernelSink::OnCatchFish(const CMD_S_CATCH_FISH& record) {
     const int chair = static_cast<int>(record.dwChairID & 0xFFFF);
     if (record.dwFishID == 0) {
         killListed(record);
-    } else {
-        CFishNode* fish = fish_.GetEntity(record.dwFishID);
-        const bool throughMember = fish == nullptr;
-        if (throughMember) fish = fish_.GetEntity(record.dwFishID + 1);
-        if (fish == nullptr) return;  // swum off or cleared: nothing changes, totals included
-        if (throughMember) OnGetGroupFish(record.dwFishID, chair, fish);
+    } else if (CFishNode* fish = caughtFish(record.dwFishID)) {
+        if (fish->GetId() != record.dwFishID) OnGetGroupFish(record.dwFishID, chair, fish);
         if (fish->isLocked()) OnRelieveLockFish(record.dwFishID, chair, fish);
         if (record.dwChairID == GetMeChairID() && record.lDiamondsWon > 0) {
             CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserDiamond = record.lDiamonds;
@@ -67,7 +63,9 @@ void ClientKernelSink::OnCatchFish(const CMD_S_CATCH_FISH& record) {
         if (fish->getRing() == 1) killListed(record);
         fish->CatchFish(record);
     }
-
+    // The totals are the server's word even when the fish has already left this screen (swum
+    // off, or cleared): a display left behind would show the catcher's coins wrong until its
+    // next shot.
     switch (DF::shared()->gameType) {
         case kMatchRoom:
             if (record.dwChairID == GetMeChairID() && match_) match_->onUpdateMatchScore(static_cast<int>(record.lCoins));
@@ -87,6 +85,12 @@ void ClientKernelSink::OnCatchFish(const CMD_S_CATCH_FISH& record) {
             break;
         default: break;
     }
+}
+
+// The fish a catch names, or the first member of the group whose leader it names.
+CFishNode* ClientKernelSink::caughtFish(uint32_t fishId) {
+    if (CFishNode* fish = fish_.GetEntity(fishId)) return fish;
+    return fish_.GetEntity(fishId + 1);
 }
 
 // A group caught through its first member: the members of a triple or quad group that are locked

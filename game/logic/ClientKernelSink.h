@@ -216,6 +216,7 @@ private:
 
     void OnCatchFish(const CMD_S_CATCH_FISH& record);
     void killListed(const CMD_S_CATCH_FISH& record);
+    CFishNode* caughtFish(uint32_t fishId);
     void rememberScreenClear(const CFishNode& clearing);
     void collectNetCandidates(float px, float py, float radius);
 

@@ -123,12 +123,12 @@ TEST_F(Catching, TheCannonGoesOffAtTheMinimumCoinsAndDiamondsReachTheAccount) {
     EXPECT_EQ(shown().diamondWins, 1);
 }
 
-TEST_F(Catching, ACatchOfFishNoLongerHereChangesNothingNotEvenTheTotals) {
+TEST_F(Catching, ACatchOfAFishNoLongerHereStillSetsTheTotals) {
     spawn(1);
-    const int64_t before = seatCoins(0);
-    ASSERT_TRUE(deliver(caught(0, 40, 500, 9999)));
-    EXPECT_EQ(seatCoins(0), before);
-    EXPECT_EQ(shown().coinWins, 0);
+    ASSERT_TRUE(deliver(caught(1, 40, 500, 9999)));
+    EXPECT_EQ(seatCoins(1), 9999) << "the catcher's coins are the server's word";
+    EXPECT_EQ(shown().coinWins, 0) << "but no fish dies and nothing flies";
+    EXPECT_EQ(fish(1)->GetStatus(), FISH_STATUS_LIVE);
     EXPECT_FALSE(deliver(SUB_S_CATCH_FISH, tabletest::Bytes(271, 0)));
 }
 
