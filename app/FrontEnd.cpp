@@ -1,5 +1,8 @@
 #include "app/FrontEnd.h"
 
+#include "app/MTData.h"
+#include "app/MTNotification.h"
+
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -58,6 +61,11 @@ void replaceRunningScene(engine::Scene* scene) {
         director->replaceScene(scene);
 }
 
+engine::Scene* sceneForMessages() {
+    auto* director = engine::Director::getInstance();
+    return director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
+}
+
 void setToastHandler(std::function<void(const std::string&)> toast) { hooks().toast = std::move(toast); }
 
 void showToast(const std::string& text) {
@@ -68,3 +76,40 @@ void showToast(const std::string& text) {
 }
 
 }  // namespace kelp
+
+namespace GlobelDef {
+int isFirst_Baidu_Login = 0;
+int Hall_Into_type = -1;
+}  // namespace GlobelDef
+
+namespace Kelp {
+namespace {
+
+IHostAccountSdk* g_accountSdk = nullptr;
+
+}  // namespace
+
+void Device::setHostAccountSdk(IHostAccountSdk* sdk) { g_accountSdk = sdk; }
+
+void Device::onBaiduLogin() {
+    if (g_accountSdk == nullptr) {
+        engine::logInfo("host account: no SDK to log in with");
+        return;
+    }
+    g_accountSdk->onBaiduLogin();
+}
+
+void Device::onBaiduExit() {
+    if (g_accountSdk == nullptr) {
+        engine::logInfo("host account: no SDK to leave through");
+        return;
+    }
+    g_accountSdk->onBaiduExit();
+}
+
+void onLoginToGameHall(const std::string& userId, int hasUser) {
+    MTNotification::shared()->postNotifyAdopting(kOnBaiduLogonNotify,
+                                                 MTData::make(0, static_cast<unsigned int>(hasUser), 0, userId));
+}
+
+}  // namespace Kelp

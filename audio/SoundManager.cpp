@@ -41,6 +41,8 @@ void SoundManager::init() {
         audio()->preloadBackgroundMusic(path);
     play("room", AUDIO_MUSIC);
     auto* settings = engine::UserDefault::getInstance();
+    musicOn_ = settings->getBoolForKey(kMusicSwitchKey, true);
+    soundOn_ = settings->getBoolForKey(kSoundSwitchKey, true);
     setMusicVolume(settings->getFloatForKey(kMusicVolumeKey, 1.0f));
     setSoundVolume(settings->getFloatForKey(kSoundVolumeKey, 1.0f));
 }
@@ -49,6 +51,7 @@ void SoundManager::play(const std::string& name, AUDIO_TYPE type) {
     if (name.empty())
         return;
     if (type == AUDIO_EFFECT) {
+        if (!soundOn_) return;
         const auto found = effects_.find(name);
         if (found != effects_.end())
             audio()->playEffect(found->second, false, 1.0f, 0.0f, 1.0f);
@@ -82,16 +85,28 @@ void SoundManager::resume() {
 
 void SoundManager::setMusicVolume(float volume) {
     musicVolume_ = volume;
-    audio()->setBackgroundMusicVolume(volume);
+    audio()->setBackgroundMusicVolume(musicOn_ ? volume : 0.0f);
 }
 
 void SoundManager::setSoundVolume(float volume) {
     soundVolume_ = volume;
-    audio()->setEffectsVolume(volume);
+    audio()->setEffectsVolume(soundOn_ ? volume : 0.0f);
+}
+
+void SoundManager::setMusicEnabled(bool enabled) {
+    musicOn_ = enabled;
+    setMusicVolume(musicVolume_);
+}
+
+void SoundManager::setSoundEnabled(bool enabled) {
+    soundOn_ = enabled;
+    setSoundVolume(soundVolume_);
 }
 
 void SoundManager::saveSettings() {
     auto* settings = engine::UserDefault::getInstance();
     settings->setFloatForKey(kMusicVolumeKey, musicVolume_);
     settings->setFloatForKey(kSoundVolumeKey, soundVolume_);
+    settings->setBoolForKey(kMusicSwitchKey, musicOn_);
+    settings->setBoolForKey(kSoundSwitchKey, soundOn_);
 }

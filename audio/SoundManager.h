@@ -1,6 +1,7 @@
 // The one place that plays music and sound effects. Callers name a sound ("click", "room" ...)
 // and say whether it is music or an effect; the tables "sounds.plist" and "music.plist" map the
-// names to files. One piece of music loops at a time; the two volumes are kept in the settings.
+// names to files. One piece of music loops at a time; the two volumes and the two switches (music
+// on / off, effects on / off) are kept in the settings.
 #pragma once
 
 #include <string>
@@ -29,7 +30,13 @@ public:
     void setSoundVolume(float volume);
     float getMusicVolume() const { return musicVolume_; }
     float getSoundVolume() const { return soundVolume_; }
-    // Writes both volumes to the stored settings ("music", "sound").
+    // A switched-off music plays silently (its volume is kept for when it is on again); switched-off
+    // effects are not played at all.
+    void setMusicEnabled(bool enabled);
+    void setSoundEnabled(bool enabled);
+    bool isMusicEnabled() const { return musicOn_; }
+    bool isSoundEnabled() const { return soundOn_; }
+    // Writes both volumes ("music", "sound") and both switches to the stored settings.
     void saveSettings();
 
     const std::string& currentMusicFile() const { return currentMusic_; }
@@ -43,8 +50,13 @@ private:
     std::string currentMusic_;
     float musicVolume_ = 1.0f;
     float soundVolume_ = 1.0f;
+    bool musicOn_ = true;
+    bool soundOn_ = true;
 };
 
 // Stored-settings keys of the two volumes.
 inline constexpr const char* kMusicVolumeKey = "music";
 inline constexpr const char* kSoundVolumeKey = "sound";
+// Stored-settings keys of the two switches (booleans, on when absent).
+inline constexpr const char* kMusicSwitchKey = "music_on";
+inline constexpr const char* kSoundSwitchKey = "sound_on";

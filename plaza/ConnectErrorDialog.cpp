@@ -45,7 +45,7 @@ bool showConnectErrorDialog(const ConnectErrorDialogText& text) {
     if (dialog == nullptr) return false;
     dialog->setPosition(0, 0);
     dialog->setTag(kConnectErrorDialogTag);
-    scene->addChild(dialog);
+    factory.show(scene, dialog);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The dialog the load balancer shows on the running scene when it cannot reach the server. The
-// front end's dialogs replace the placeholder by installing a factory that makes the real modal
-// dialog; until then a plain node holding the texts stands in, so the "one dialog at a time" rule
-// already works and can be checked.
+// front end installs a factory that makes and shows the real modal dialog; without one (the
+// command-line tools, the plaza's own tests) a plain node holding the texts stands in, so the
+// "one dialog at a time" rule works either way.
 #pragma once
 
 #include <string>
@@ -27,6 +27,8 @@ public:
     virtual bool isDialog(engine::Node* node) = 0;
     // A new dialog showing the texts (autoreleased), or null when it cannot be made.
     virtual engine::Node* create(const ConnectErrorDialogText& text) = 0;
+    // Puts the dialog (already tagged and placed) on the scene.
+    virtual void show(engine::Node* scene, engine::Node* dialog) { scene->addChild(dialog); }
 };
 
 // Installs the factory (not owned); null puts the placeholder back. Returns the previous one.

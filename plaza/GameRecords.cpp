@@ -7,20 +7,57 @@
 
 namespace kelp::plaza {
 
-void writeDeviceHeader(PacketAide& out) {
+DeviceHeader thisDeviceHeader() {
     DF* profile = DF::shared();
-    out.writeByte(static_cast<unsigned>(profile->GetDeviceType()));
-    out.write2Byte(static_cast<unsigned>(profile->GetPlazzKindID()));
-    out.write4Byte(static_cast<unsigned>(profile->GetPlazaVersion()));
-    out.writeString(profile->GetMachineID(), kMachineIdUnits);
-    out.writeString(profile->GetMobilePhone(), kPhoneUnits);
+    DeviceHeader header;
+    header.deviceType = static_cast<uint8_t>(profile->GetDeviceType());
+    header.plazaKind = static_cast<uint16_t>(profile->GetPlazzKindID());
+    header.plazaVersion = static_cast<uint32_t>(profile->GetPlazaVersion());
+    header.machineId = profile->GetMachineID();
+    header.phone = profile->GetMobilePhone();
+    return header;
+}
+
+void writeDeviceHeader(PacketAide& out, const DeviceHeader& header) {
+    out.writeByte(header.deviceType);
+    out.write2Byte(header.plazaKind);
+    out.write4Byte(header.plazaVersion);
+    out.writeString(header.machineId, kMachineIdUnits);
+    out.writeString(header.phone, kPhoneUnits);
+}
+
+void writeDeviceHeader(PacketAide& out) {
+    writeDeviceHeader(out, thisDeviceHeader());
+}
+
+bool readDeviceHeader(PacketAide& in, DeviceHeader& out) {
+    if (!in.require(kDeviceHeaderSize)) return false;
+    out.deviceType = static_cast<uint8_t>(in.readByte());
+    out.plazaKind = static_cast<uint16_t>(in.read2Byte());
+    out.plazaVersion = in.read4Byte();
+    out.machineId = in.readString(kMachineIdUnits);
+    out.phone = in.readString(kPhoneUnits);
+    return in.ok();
+}
+
+void writeDeviceUser(PacketAide& out, const DeviceUser& record) {
+    out.writeString(record.machineId, kMachineIdUnits);
+    out.writeString(record.phone, kPhoneUnits);
+    out.write4Byte(record.userId);
 }
 
 void writeDeviceUser(PacketAide& out, uint32_t userId) {
     DF* profile = DF::shared();
-    out.writeString(profile->GetMachineID(), kMachineIdUnits);
-    out.writeString(profile->GetMobilePhone(), kPhoneUnits);
-    out.write4Byte(userId);
+    writeDeviceUser(out, DeviceUser{profile->GetMachineID(), profile->GetMobilePhone(), userId});
+}
+
+bool readDeviceUser(const void* data, int size, DeviceUser& out) {
+    if (size != kDeviceUserSize) return false;
+    PacketAide in = PacketAide::reader(data, size);
+    out.machineId = in.readString(kMachineIdUnits);
+    out.phone = in.readString(kPhoneUnits);
+    out.userId = in.read4Byte();
+    return in.ok();
 }
 
 std::string readIPv4(PacketAide& in) {

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "net/ISocketSink.h"
-#include "net/codec/PacketAide.h"
+#include "plaza/PlazaRecords.h"
 
 KelpBroadcastMission::KelpBroadcastMission() {
     useLogonServer();
@@ -35,17 +35,16 @@ void KelpBroadcastMission::onEventTCPSocketError(int code) {
 
 bool KelpBroadcastMission::onEventTCPSocketRead(int main, int sub, void* data, int size) {
     if (main != kMain) return true;
-    PacketAide in = PacketAide::reader(data, size);
     if (sub == kSubAnnouncement) {
-        if (!in.require(3 + 2 * kTextUnits)) return false;
-        const int red = static_cast<int>(in.readByte());
-        const int green = static_cast<int>(in.readByte());
-        const int blue = static_cast<int>(in.readByte());
-        const std::string text = in.readString(kTextUnits);
-        if (broadcastSink != nullptr) broadcastSink->onBroadcastCallBack(red, green, blue, text.c_str());
+        kelp::plaza::Announcement announcement;
+        if (!kelp::plaza::readAnnouncement(data, size, announcement)) return false;
+        if (broadcastSink != nullptr)
+            broadcastSink->onBroadcastCallBack(announcement.red, announcement.green, announcement.blue,
+                                               announcement.text.c_str());
     } else if (sub == kSubRedPacket) {
-        if (!in.require(1)) return false;
-        if (in.readByte() == 1 && broadcastSink != nullptr) broadcastSink->onSendRedPack();
+        uint8_t flag = 0;
+        if (!kelp::plaza::readRedPacket(data, size, flag)) return false;
+        if (flag == 1 && broadcastSink != nullptr) broadcastSink->onSendRedPack();
     }
     return true;
 }

@@ -23,7 +23,6 @@ public:
     static constexpr int kSubAnnouncement = 300;
     static constexpr int kSubSubscribe = 301;
     static constexpr int kSubRedPacket = 330;
-    static constexpr int kTextUnits = 256;
 
     // For the logon server of IPConfig.
     KelpBroadcastMission();

@@ -5,15 +5,11 @@
 #include "app/CGlobalUserInfo.h"
 #include "engine/base/Log.h"
 #include "net/codec/PacketAide.h"
-#include "plaza/GameRecords.h"
+#include "plaza/PlazaRecords.h"
 
 using namespace kelp::plaza;
 
 namespace {
-
-constexpr int kMainLogon = 1;
-constexpr int kMainService = 300;
-constexpr int kSubEvaluate = 7;
 
 // Wide enough for the largest request (the 94-byte device-and-user record).
 constexpr int kRequestCapacity = 128;
@@ -69,42 +65,47 @@ int KelpFreeGoldMission::buildRequest(unsigned char* buffer, int capacity, int* 
     if (requestKind == kEvaReward) {
         engine::logInfo("iOS点赞");
         *main = kMainLogon;
-        *sub = kSubEvaluate;
+        *sub = kSubEvaluateReward;
         writeDeviceUser(out, userId);
         return out.ok() ? out.getPosition() : -1;
     }
-    out.write4Byte(userId);
+    ServiceRequest request{userId, 0, 0};
+    auto withValue = [&](int bytes, int value) {
+        request.valueBytes = bytes;
+        request.value = static_cast<uint32_t>(value);
+    };
     switch (requestKind) {
-        case kGenerateCode: *sub = 260; break;
+        case kGenerateCode: *sub = kSubGenerateCode; break;
         case kShareSucNotify:
-            *sub = 281;
-            out.writeByte(static_cast<unsigned>(shareValue) & 0xFF);
+            *sub = kSubShareDone;
+            withValue(1, shareValue);
             break;
-        case kGetShareTimes: *sub = 277; break;
-        case kReceiveAward: *sub = 275; break;
+        case kGetShareTimes: *sub = kSubShareTimes; break;
+        case kReceiveAward: *sub = kSubReceiveAward; break;
         case kExchange:
-            *sub = 262;
-            out.write4Byte(static_cast<unsigned>(exchangeCode));
+            *sub = kSubExchange;
+            withValue(4, exchangeCode);
             break;
         case kVipReward:
-            *sub = 1;
-            out.write4Byte(2);
+            *sub = kSubReward;
+            withValue(4, 2);
             break;
         case kDailyReward:
-            *sub = 1;
-            out.write4Byte(1);
+            *sub = kSubReward;
+            withValue(4, 1);
             break;
-        case kQueryReceiveState: *sub = 2; break;
+        case kQueryReceiveState: *sub = kSubReceiveState; break;
         case kShareInfo:
             engine::logInfo("获取分享信息");
-            *sub = 283;
+            *sub = kSubShareInfo;
             break;
         case kShareAwards:
-            *sub = 285;
-            out.write4Byte(static_cast<unsigned>(shareAwardIndex));
+            *sub = kSubShareAward;
+            withValue(4, shareAwardIndex);
             break;
         default: return -1;
     }
+    writeServiceRequest(out, request);
     return out.ok() ? out.getPosition() : -1;
 }
 
@@ -127,88 +128,76 @@ void KelpFreeGoldMission::onEventTCPSocketError(int) {
 bool KelpFreeGoldMission::onEventTCPSocketRead(int main, int sub, void* data, int size) {
     engine::logInfo("FreeGoldMission read... main=%d sub=%d", main, sub);
     if (main == kMainService) return onServiceAnswer(sub, data, size);
-    if (main != kMainLogon || sub != kSubEvaluate) return false;
-    PacketAide in = PacketAide::reader(data, size);
-    if (!in.require(6)) return false;
-    in.skip(1);
-    const bool flag = in.readByte() != 0;
-    const long long gold = static_cast<int32_t>(in.read4Byte());
-    if (freeGoldSink != nullptr) freeGoldSink->onReceiveEvaReward(flag, gold);
+    if (main != kMainLogon || sub != kSubEvaluateReward) return false;
+    EvaluateReward reward;
+    if (!readEvaluateReward(data, size, reward)) return false;
+    if (freeGoldSink != nullptr) freeGoldSink->onReceiveEvaReward(reward.freeGoldFlag != 0, reward.gold);
     return true;
 }
 
 bool KelpFreeGoldMission::onServiceAnswer(int sub, void* data, int size) {
-    PacketAide in = PacketAide::reader(data, size);
     IKelpFreeGoldMissionSink* sink = freeGoldSink;
     switch (sub) {
-        case 201: {
-            if (!in.require(12)) return false;
-            const int a = static_cast<int>(in.read4Byte());
-            const int b = static_cast<int>(in.read4Byte());
-            const int c = static_cast<int>(in.read4Byte());
+        case kSubRewardAnswer: {
+            RewardAnswer answer;
+            if (!readRewardAnswer(data, size, answer)) return false;
             if (sink == nullptr) return true;
             // The daily and VIP rewards share this answer: the request kind tells them apart.
-            if (requestKind == kDailyReward) sink->onDailyReceiveRes(a, b, c);
-            else if (requestKind == kVipReward) sink->onReceiveVipReward(a, b, c);
+            if (requestKind == kDailyReward) sink->onDailyReceiveRes(answer.a, answer.b, answer.c);
+            else if (requestKind == kVipReward) sink->onReceiveVipReward(answer.a, answer.b, answer.c);
             return true;
         }
-        case 202: {
-            if (!in.require(4)) return false;
-            const int state = static_cast<int>(in.read4Byte());
+        case kSubReceiveStateAnswer: {
+            int32_t state = 0;
+            if (!readServiceValue(data, size, state)) return false;
             if (sink != nullptr) sink->onDailyReceiveState(state);
             return true;
         }
-        case 261: {
-            if (!in.require(4)) return false;
-            const int code = static_cast<int>(in.read4Byte());
+        case kSubGenerateCodeAnswer: {
+            int32_t code = 0;
+            if (!readServiceValue(data, size, code)) return false;
             if (sink != nullptr) sink->onGetCodeSuccess(code);
             return true;
         }
-        case 263: {
-            if (!in.require(17)) return false;
-            const int result = static_cast<int>(in.readByte());
-            const long long value = in.read8Byte();
-            const long long x = static_cast<int32_t>(in.read4Byte());
-            const long long y = static_cast<int32_t>(in.read4Byte());
-            if (sink != nullptr) sink->onExchangeRes(result, value, y, x);
+        case kSubExchangeAnswer: {
+            ExchangeAnswer answer;
+            if (!readExchangeAnswer(data, size, answer)) return false;
+            const long long x = answer.x;
+            const long long y = answer.y;
+            if (sink != nullptr) sink->onExchangeRes(answer.result, answer.value, y, x);
             return true;
         }
-        case 276: {
-            if (!in.require(9)) return false;
-            const int result = static_cast<int>(in.readByte());
-            const long long gold = in.read8Byte();
-            if (result == 0 && sink != nullptr) sink->onReceiveGoldRes(false, gold);
+        case kSubReceiveAwardAnswer: {
+            ResultAndGold answer;
+            if (!readResultAndGold(data, size, answer)) return false;
+            if (answer.result == 0 && sink != nullptr) sink->onReceiveGoldRes(false, answer.gold);
             return true;
         }
-        case 278: {
-            if (!in.require(2)) return false;
-            const int times = static_cast<int>(in.read2Byte());
-            engine::logInfo("get time:%d", times);
+        case kSubShareTimesAnswer: {
+            uint16_t times = 0;
+            if (!readShareTimes(data, size, times)) return false;
+            engine::logInfo("get time:%d", static_cast<int>(times));
             if (sink != nullptr) sink->onGetShareTimesRes(times);
             return true;
         }
-        case 282: {
-            if (!in.require(1)) return false;
-            const int result = static_cast<int>(in.readByte());
-            if (result != 0) return true;
-            if (!in.require(8)) return false;
-            const long long gold = in.read8Byte();
-            if (sink != nullptr) sink->onShareSucGoldRes(gold);
+        case kSubShareDoneAnswer: {
+            ResultAndGold answer;
+            if (!readShareDoneAnswer(data, size, answer)) return false;
+            if (answer.hasGold && sink != nullptr) sink->onShareSucGoldRes(answer.gold);
             return true;
         }
-        case 284: {
-            if (!in.require(4 + 4 * 4)) return false;
-            const int count = static_cast<int>(in.read4Byte());
+        case kSubShareInfoAnswer: {
+            ShareInfo info;
+            if (!readShareInfo(data, size, info)) return false;
             int values[4];
-            for (int& value : values) value = static_cast<int>(in.read4Byte());
-            if (sink != nullptr) sink->onGetShareInfoRes(count, values);
+            for (int i = 0; i < 4; ++i) values[i] = info.values[i];
+            if (sink != nullptr) sink->onGetShareInfoRes(info.count, values);
             return true;
         }
-        case 286: {
-            if (!in.require(9)) return false;
-            const int result = static_cast<int>(in.readByte());
-            const long long gold = in.read8Byte();
-            if (sink != nullptr) sink->onGetShareAwardRes(result, gold);
+        case kSubShareAwardAnswer: {
+            ResultAndGold answer;
+            if (!readResultAndGold(data, size, answer)) return false;
+            if (sink != nullptr) sink->onGetShareAwardRes(answer.result, answer.gold);
             return true;
         }
         default: return true;

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "net/ISocketSink.h"
 #include "net/codec/PacketAide.h"
-#include "plaza/GameRecords.h"
+#include "plaza/PlazaRecords.h"
 
 KelpGameServerMission::KelpGameServerMission() {
     useLogonServer();
@@ -25,11 +25,10 @@ void KelpGameServerMission::onConnectToServer(GAME_TYPE type, int room) {
 
 void KelpGameServerMission::onEventTCPSocketLink() {
     CGlobalUserInfo* info = CGlobalUserInfo::GetInstance();
-    unsigned char record[kAnswerSize] = {};
+    unsigned char record[kelp::plaza::kGameServerRequestSize] = {};
     PacketAide out(record, 0, sizeof record);
-    out.write4Byte(static_cast<unsigned>(gameType));
-    out.write4Byte(static_cast<unsigned>(roomID));
-    out.write4Byte(info != nullptr ? info->GetGlobalUserData()->dwUserID : 0);
+    kelp::plaza::writeGameServerRequest(out, {static_cast<uint32_t>(gameType), static_cast<uint32_t>(roomID),
+                                              info != nullptr ? info->GetGlobalUserData()->dwUserID : 0});
     send(kMain, kSubRequest, record, out.getPosition());
 }
 
@@ -48,12 +47,11 @@ void KelpGameServerMission::onEventTCPSocketError(int code) {
 
 bool KelpGameServerMission::onEventTCPSocketRead(int main, int sub, void* data, int size) {
     if (main != kMain || sub != kSubAnswer) return true;
-    PacketAide in = PacketAide::reader(data, size);
-    if (!in.require(kAnswerSize)) return false;
-    const std::string address = kelp::plaza::readIPv4(in);
-    const int serverPort = static_cast<int>(in.read4Byte());
-    const int serverId = static_cast<int>(in.read4Byte());
-    if (gameServerSink != nullptr) gameServerSink->onAddrPortCallBack(address.c_str(), serverPort, serverId);
+    kelp::plaza::GameServerAnswer answer;
+    if (!kelp::plaza::readGameServerAnswer(data, size, answer)) return false;
+    if (gameServerSink != nullptr)
+        gameServerSink->onAddrPortCallBack(answer.address.c_str(), static_cast<int>(answer.port),
+                                           static_cast<int>(answer.serverId));
     if (isAlive()) stop();
     return true;
 }

@@ -22,7 +22,6 @@ public:
     static constexpr int kMain = 3;
     static constexpr int kSubRequest = 8;
     static constexpr int kSubAnswer = 9;
-    static constexpr int kAnswerSize = 12;
 
     // For the logon server of IPConfig.
     KelpGameServerMission();

@@ -4,9 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "net/ISocketSink.h"
-#include "net/codec/PacketAide.h"
 #include "plaza/ConnectErrorDialog.h"
-#include "plaza/GameRecords.h"
+#include "plaza/PlazaRecords.h"
 
 KelpLoadBalancerMission::KelpLoadBalancerMission(const std::string& url, int port) : CSocketMission(url, port) {}
 
@@ -34,11 +33,9 @@ void KelpLoadBalancerMission::onEventTCPSocketError(int code) {
 bool KelpLoadBalancerMission::onEventTCPSocketRead(int, int sub, void* data, int size) {
     engine::logInfo("load balancer ended.......");
     if (sub != kSubAnswer) return true;
-    PacketAide in = PacketAide::reader(data, size);
-    if (!in.require(kAnswerSize)) return false;
-    const std::string address = kelp::plaza::readIPv4(in);
-    const int answerPort = static_cast<int>(in.read4Byte());
-    if (balancerSink != nullptr) balancerSink->onBalancerResult(address.c_str(), answerPort);
+    kelp::plaza::BalancerAnswer answer;
+    if (!kelp::plaza::readBalancerAnswer(data, size, answer)) return false;
+    if (balancerSink != nullptr) balancerSink->onBalancerResult(answer.address.c_str(), static_cast<int>(answer.port));
     return true;
 }
 

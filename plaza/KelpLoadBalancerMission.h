@@ -23,7 +23,6 @@ public:
     static constexpr int kMain = 3;
     static constexpr int kSubRequest = 4;
     static constexpr int kSubAnswer = 104;
-    static constexpr int kAnswerSize = 8;
 
     KelpLoadBalancerMission(const std::string& url, int port);
     ~KelpLoadBalancerMission() override;

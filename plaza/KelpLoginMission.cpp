@@ -10,6 +10,7 @@
 #include "net/codec/PacketAide.h"
 #include "net/codec/PacketFormat.h"
 #include "plaza/GameRecords.h"
+#include "plaza/PlazaRecords.h"
 #include "plaza/UserDataRecords.h"
 
 using namespace kelp::plaza;
@@ -67,12 +68,12 @@ int KelpLoginMission::buildRequest(unsigned char* buffer, int capacity, int* sub
         case kModeAccount: {
             engine::logInfo("发送登陆信息1 ");
             const std::string typed = fieldText(accountRecord.szPassword);
-            writeDeviceHeader(out);
-            out.writeString(passwordHash(typed), kPasswordUnits);
-            out.writeString(fieldText(accountRecord.szAccounts), kAccountUnits);
-            out.write4Byte(kLogonRecordConstant);
-            out.writeByte(accountRecord.cbLogonFlags);
-            out.write2Byte(0);
+            AccountLogon record;
+            record.device = thisDeviceHeader();
+            record.passwordHash = passwordHash(typed);
+            record.account = fieldText(accountRecord.szAccounts);
+            record.flags = accountRecord.cbLogonFlags;
+            writeAccountLogon(out, record);
             rememberTypedPassword(typed);
             *sub = kSubAccount;
             break;
@@ -80,10 +81,12 @@ int KelpLoginMission::buildRequest(unsigned char* buffer, int capacity, int* sub
         case kModeGameID: {
             engine::logInfo("发送登陆信息2 ");
             const std::string typed = fieldText(gameIDRecord.szPassword);
-            writeDeviceHeader(out);
-            out.write4Byte(gameIDRecord.dwGameID);
-            out.writeString(passwordHash(typed), kPasswordUnits);
-            out.writeByte(gameIDRecord.cbLogonFlags);
+            GameIdLogon record;
+            record.device = thisDeviceHeader();
+            record.gameId = gameIDRecord.dwGameID;
+            record.passwordHash = passwordHash(typed);
+            record.flags = gameIDRecord.cbLogonFlags;
+            writeGameIdLogon(out, record);
             rememberTypedPassword(typed);
             *sub = kSubGameID;
             break;
@@ -92,18 +95,19 @@ int KelpLoginMission::buildRequest(unsigned char* buffer, int capacity, int* sub
             engine::logInfo("发送注册信息 ");
             const tagGPRegisterAccount& r = registerRecord;
             const std::string typed = fieldText(r.szLogonPass);
-            writeDeviceHeader(out);
-            out.writeString(passwordHash(typed), kPasswordUnits);
-            out.writeString(passwordHash(fieldText(r.szInsurePass)), kPasswordUnits);
-            out.write2Byte(r.wFaceID);
-            out.writeByte(r.cbGender);
-            out.writeString(fieldText(r.szAccounts), kAccountUnits);
-            out.writeString(fieldText(r.szNickName), kNickNameUnits);
-            out.writeString(fieldText(r.szRegisterText1), 32);
-            out.writeString(fieldText(r.szRegisterText2), 19);
-            out.writeString(fieldText(r.szRegisterText3), 16);
-            out.writeByte(r.cbLogonFlags);
-            out.write4Byte(kLogonRecordConstant);
+            Registration record;
+            record.device = thisDeviceHeader();
+            record.passwordHash = passwordHash(typed);
+            record.bankPasswordHash = passwordHash(fieldText(r.szInsurePass));
+            record.faceId = r.wFaceID;
+            record.gender = r.cbGender;
+            record.account = fieldText(r.szAccounts);
+            record.nickName = fieldText(r.szNickName);
+            record.text1 = fieldText(r.szRegisterText1);
+            record.text2 = fieldText(r.szRegisterText2);
+            record.text3 = fieldText(r.szRegisterText3);
+            record.flags = r.cbLogonFlags;
+            writeRegistration(out, record);
             rememberTypedPassword(typed);
             *sub = kSubRegister;
             break;
@@ -111,11 +115,12 @@ int KelpLoginMission::buildRequest(unsigned char* buffer, int capacity, int* sub
         case kModeVisitor: {
             engine::logInfo("发送游客数据 ");
             DF* profile = DF::shared();
-            out.writeString(profile->GetMachineID(), kMachineIdUnits);
-            out.writeString(profile->GetMobilePhone(), kPhoneUnits);
-            out.writeByte(visitorRecord.wFaceID & 0xFF);
-            out.writeByte(visitorRecord.cbLogonFlags);
-            out.write4Byte(kLogonRecordConstant);
+            VisitorLogon record;
+            record.machineId = profile->GetMachineID();
+            record.phone = profile->GetMobilePhone();
+            record.faceId = static_cast<uint8_t>(visitorRecord.wFaceID & 0xFF);
+            record.flags = visitorRecord.cbLogonFlags;
+            writeVisitorLogon(out, record);
             *sub = kSubVisitor;
             break;
         }
@@ -166,11 +171,9 @@ bool KelpLoginMission::onLogonSuccess(void* data, int size) {
 }
 
 bool KelpLoginMission::onLogonFailure(void* data, int size) {
-    if (size < 4) return false;
-    PacketAide in = PacketAide::reader(data, size);
-    const int code = static_cast<int>(in.read4Byte());
-    // The text fills the rest of the record; an odd last byte is not part of it.
-    const std::string message = in.readString((size - 4) / 2);
+    int32_t code = 0;
+    std::string message;
+    if (!readFailureRecord(data, size, code, message)) return false;
     stop();
     if (missionSink != nullptr) missionSink->onGPLoginFailure(code, message.c_str());
     return true;

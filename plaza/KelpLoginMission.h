@@ -42,12 +42,6 @@ public:
     static constexpr int kSubFinish = 102;
     static constexpr int kSubSecurityCard = 103;
 
-    // Payload sizes of the requests.
-    static constexpr int kAccountLogonSize = 234;
-    static constexpr int kGameIDLogonSize = 168;
-    static constexpr int kRegisterSize = 499;
-    static constexpr int kVisitorLogonSize = 96;
-
     KelpLoginMission(const std::string& url, int port);
     ~KelpLoginMission() override;
 

@@ -3,7 +3,7 @@
 #include "app/CGlobalUserInfo.h"
 #include "app/DF.h"
 #include "net/codec/PacketAide.h"
-#include "plaza/GameRecords.h"
+#include "plaza/PlazaRecords.h"
 
 using namespace kelp::plaza;
 
@@ -21,7 +21,7 @@ KelpReqVisitorPwMission::~KelpReqVisitorPwMission() {
 void KelpReqVisitorPwMission::onEventTCPSocketLink() {
     unsigned char record[2 * kMachineIdUnits] = {};
     PacketAide out(record, 0, sizeof record);
-    out.writeString(DF::shared()->GetMachineID(), kMachineIdUnits);
+    writeMachineIdRequest(out, DF::shared()->GetMachineID());
     send(kMain, kSubRequest, record, out.getPosition());
 }
 
@@ -36,9 +36,8 @@ void KelpReqVisitorPwMission::onEventTCPSocketError(int) {
 bool KelpReqVisitorPwMission::onEventTCPSocketRead(int main, int sub, void* data, int size) {
     bool accepted = true;
     if (main == kMain && sub == kSubAnswer) {
-        PacketAide in = PacketAide::reader(data, size);
-        const std::string password = in.readString(kPasswordUnits);
-        if (in.ok()) {
+        std::string password;
+        if (readVisitorPassword(data, size, password)) {
             if (CGlobalUserInfo* info = CGlobalUserInfo::GetInstance())
                 storeText(info->GetGlobalUserData()->szPassword, password);
             if (missionSink != nullptr) missionSink->onReqResult();

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "net/codec/PacketAide.h"
-#include "plaza/GameRecords.h"
+#include "plaza/PlazaRecords.h"
 
 using namespace kelp::plaza;
 
@@ -51,21 +51,18 @@ void KelpReviewMission::onEventTCPSocketError(int) {
 bool KelpReviewMission::onEventTCPSocketRead(int main, int sub, void* data, int size) {
     if (main != kMain) return true;
     CGlobalUserInfo* info = CGlobalUserInfo::GetInstance();
-    PacketAide in = PacketAide::reader(data, size);
     if (sub == kSubQuery) {
-        if (!in.require(1)) return false;
-        const uint8_t state = static_cast<uint8_t>(in.readByte());
+        uint8_t state = 0;
+        if (!readEvaluateState(data, size, state)) return false;
         if (info != nullptr) info->GetGlobalUserData()->cbEvaluateState = state;
         engine::NotificationCenter::getInstance()->postNotification(kEvaluateShowNotify);
         if (isAlive()) stop();
     } else if (sub == kSubCollect) {
-        if (!in.require(6)) return false;
-        const uint8_t flag = static_cast<uint8_t>(in.readByte());
-        in.skip(1);
-        const int32_t gold = static_cast<int32_t>(in.read4Byte());
+        EvaluateReward reward;
+        if (!readEvaluateReward(data, size, reward)) return false;
         if (info != nullptr) {
-            info->GetGlobalUserData()->lUserScore += gold;
-            info->GetGlobalUserData()->cbEvaluateState = flag;
+            info->GetGlobalUserData()->lUserScore += reward.gold;
+            info->GetGlobalUserData()->cbEvaluateState = reward.reviewFlag;
         }
         if (isAlive()) stop();
         if (reviewSink != nullptr) reviewSink->onEvaluateReward();

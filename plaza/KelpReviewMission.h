@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "net/CSocketMission.h"
+#include "plaza/PlazaRecords.h"
 
 class IKelpReviewMissionSink {
 public:
@@ -17,8 +18,8 @@ public:
     static constexpr int kMain = 1;
     static constexpr uint8_t kQuery = 7;
     static constexpr uint8_t kCollect = 8;
-    static constexpr int kSubQuery = 6;
-    static constexpr int kSubCollect = 7;
+    static constexpr int kSubQuery = kelp::plaza::kSubEvaluateQuery;
+    static constexpr int kSubCollect = kelp::plaza::kSubEvaluateReward;
 
     KelpReviewMission(const char* host, int port);
     ~KelpReviewMission() override;

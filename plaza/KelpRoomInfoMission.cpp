@@ -1,6 +1,6 @@
 #include "plaza/KelpRoomInfoMission.h"
 
-#include "net/codec/PacketAide.h"
+#include "plaza/PlazaRecords.h"
 #include "plaza/RoomData.h"
 
 KelpRoomInfoMission::KelpRoomInfoMission() {
@@ -34,12 +34,8 @@ void KelpRoomInfoMission::onEventTCPSocketError(int) {
 bool KelpRoomInfoMission::onEventTCPSocketRead(int main, int sub, void* data, int size) {
     if (main != kMain) return true;
     if (sub == kSubEntry) {
-        PacketAide in = PacketAide::reader(data, size);
-        if (!in.require(kRoomInfoSize)) return false;
         RoomInfo info;
-        for (int32_t* field : {&info.roomID, &info.enterScore, &info.roomType, &info.matchKind, &info.amount,
-                               &info.onlineCount, &info.minCannonMultiple, &info.matchTime1, &info.matchTime2})
-            *field = static_cast<int32_t>(in.read4Byte());
+        if (!kelp::plaza::readRoomEntry(data, size, info)) return false;
         RoomData::getInstance()->insertRoomInfo(info);
     } else if (sub == kSubEnd) {
         if (roomInfoSink != nullptr) roomInfoSink->onRoomInfoFished();

@@ -41,7 +41,7 @@ void KelpUpdateUserInfoMission::onEventTCPSocketLink() {
     CGlobalUserInfo* info = CGlobalUserInfo::GetInstance();
     unsigned char record[4] = {};
     PacketAide out(record, 0, sizeof record);
-    out.write4Byte(info != nullptr ? info->GetGlobalUserData()->dwUserID : 0);
+    kelp::plaza::writeServiceRequest(out, {info != nullptr ? info->GetGlobalUserData()->dwUserID : 0, 0, 0});
     send(kMain, kSubRequest, record, out.getPosition());
 }
 

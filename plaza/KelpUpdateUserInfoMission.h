@@ -6,12 +6,13 @@
 #include <string>
 
 #include "net/CSocketMission.h"
+#include "plaza/PlazaRecords.h"
 
 class KelpUpdateUserInfoMission : public CSocketMission {
 public:
     static constexpr int kMain = 300;
-    static constexpr int kSubRequest = 302;
-    static constexpr int kSubAnswer = 303;
+    static constexpr int kSubRequest = kelp::plaza::kSubUserRefresh;
+    static constexpr int kSubAnswer = kelp::plaza::kSubUserRefreshAnswer;
 
     // For the logon server of IPConfig.
     KelpUpdateUserInfoMission();

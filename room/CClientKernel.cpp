@@ -2,7 +2,6 @@
 
 #include "app/DF.h"
 #include "engine/base/Log.h"
-#include "net/codec/PacketAide.h"
 #include "room/IServerItem.h"
 
 #include <cstring>
@@ -11,8 +10,6 @@ namespace {
 
 CClientKernel* g_kernel = nullptr;
 int g_kernelRefs = 0;
-
-constexpr uint16_t kActionCloseGame = 0x200;
 
 }  // namespace
 
@@ -118,12 +115,10 @@ bool CClientKernel::SendSocketData(uint16_t main, uint16_t sub, void* data, uint
 }
 
 bool CClientKernel::SendGameOption() {
-    unsigned char buffer[9] = {};
-    PacketAide out(buffer, 0, sizeof buffer);
-    out.writeByte(0);
-    out.write4Byte(static_cast<uint32_t>(DF::shared()->GetFrameVersion()));
-    out.write4Byte(m_GameAttribute.dwClientVersion);
-    return SendSocketData(room::MDM_GF_FRAME, room::SUB_GF_GAME_OPTION, buffer, sizeof buffer);
+    auto record = room::writeGameOption({0, static_cast<uint32_t>(DF::shared()->GetFrameVersion()),
+                                         m_GameAttribute.dwClientVersion});
+    return SendSocketData(room::MDM_GF_FRAME, room::SUB_GF_GAME_OPTION, record.data(),
+                          static_cast<uint16_t>(record.size()));
 }
 
 bool CClientKernel::SendUserReady(void* data, uint16_t size) {
@@ -133,11 +128,9 @@ bool CClientKernel::SendUserReady(void* data, uint16_t size) {
 
 bool CClientKernel::SendUserLookon(uint32_t userId, bool allow) {
     if (IsLookonMode()) return true;
-    unsigned char buffer[5] = {};
-    PacketAide out(buffer, 0, sizeof buffer);
-    out.write4Byte(userId);
-    out.writeByte(allow ? 1 : 0);
-    return SendSocketData(room::MDM_GF_FRAME, room::SUB_GF_LOOKON_CONFIG, buffer, sizeof buffer);
+    auto record = room::writeLookonConfig({userId, static_cast<uint8_t>(allow ? 1 : 0)});
+    return SendSocketData(room::MDM_GF_FRAME, room::SUB_GF_LOOKON_CONFIG, record.data(),
+                          static_cast<uint16_t>(record.size()));
 }
 
 uint16_t CClientKernel::SwitchViewChairID(uint16_t chair) {
@@ -184,12 +177,10 @@ bool CClientKernel::OnGFEventSocket(int main, int sub, void* data, int size) {
 }
 
 bool CClientKernel::OnGFGameStatus(void* data, int size) {
-    PacketAide in = PacketAide::reader(data, size);
-    uint8_t status = static_cast<uint8_t>(in.readByte());
-    uint8_t lookon = static_cast<uint8_t>(in.readByte());
-    if (!in.ok()) return false;
-    m_cbGameStatus = status;
-    m_bAllowLookon = lookon != 0;
+    room::GameStatusRecord record;
+    if (!room::readGameStatus(data, size, record)) return false;
+    m_cbGameStatus = record.gameStatus;
+    m_bAllowLookon = record.allowLookon != 0;
     return true;
 }
 
@@ -205,16 +196,10 @@ bool CClientKernel::OnGFReadyRequest() {
 }
 
 bool CClientKernel::OnGFActionMessage(void* data, int size) {
-    PacketAide in = PacketAide::reader(data, size);
-    uint16_t flags = static_cast<uint16_t>(in.read2Byte());
-    uint16_t length = static_cast<uint16_t>(in.read2Byte());
-    in.read2Byte();
-    if (!in.ok()) return false;
-    // The text is read only as far as the record goes.
-    int units = in.remaining() / 2 < length ? in.remaining() / 2 : length;
-    std::string text = in.readString(units);
-    engine::logInfo("action message: %s", text.c_str());
-    if (flags & kActionCloseGame) Intermit(0);
+    room::ActionMessageRecord record;
+    if (!room::readActionMessage(data, size, record)) return false;
+    engine::logInfo("action message: %s", record.text.c_str());
+    if (record.flags & room::kActionCloseGame) Intermit(0);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "app/StringData.h"
 #include "engine/base/Log.h"
 #include "net/ISocketSink.h"
-#include "net/codec/PacketAide.h"
 #include "room/IClientKernel.h"
 
 #include <cstring>
@@ -195,10 +194,8 @@ bool CServerItem::onEventTCPSocketRead(int main, int sub, void* data, int size) 
 bool CServerItem::OnSocketMainLogon(int sub, void* data, int size) {
     switch (sub) {
         case room::SUB_GR_LOGON_SUCCESS: {
-            PacketAide in = PacketAide::reader(data, size);
-            uint32_t first = in.read4Byte();
-            uint32_t second = in.read4Byte();
-            if (!in.ok()) return false;
+            uint32_t first = 0, second = 0;
+            if (!room::readLogonSuccess(data, size, first, second)) return false;
             m_UserAttribute.dwUserRight = first;
             m_UserAttribute.dwMasterRight = second;
             SetServiceStatus(ServiceStatus_Validate);

@@ -44,6 +44,7 @@ public:
     static void destroyInstance();
 
     void setHooks(LauncherHooks hooks);
+    const LauncherHooks& hooks() const { return hooks_; }
     // The game the launcher starts (the layers above the room plug it in once per process, and it
     // outlives the launcher): its kernel sink and its cached animations. A hook of the same job
     // set through setHooks wins.

@@ -2,6 +2,7 @@
 
 #include "net/codec/PacketAide.h"
 #include "net/codec/TextField.h"
+#include "plaza/PlazaRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -253,12 +254,19 @@ Bytes writeUserStatus(const UserStatusRecord& r) {
     return w.done();
 }
 
-bool readFailure(const void* data, int size, int32_t& code, std::string& text) {
-    if (size <= 3) return false;
+bool readLogonSuccess(const void* data, int size, uint32_t& userRight, uint32_t& masterRight) {
     PacketAide in = PacketAide::reader(data, size);
-    code = static_cast<int32_t>(in.read4Byte());
-    text = in.readString((size - 4) / 2);
-    return in.ok();
+    const uint32_t first = in.read4Byte();
+    const uint32_t second = in.read4Byte();
+    if (!in.ok()) return false;
+    userRight = first;
+    masterRight = second;
+    return true;
+}
+
+// The plaza's refusal record has the same layout.
+bool readFailure(const void* data, int size, int32_t& code, std::string& text) {
+    return kelp::plaza::readFailureRecord(data, size, code, text);
 }
 
 Bytes writeFailure(int32_t code, const std::string& text) {
@@ -365,6 +373,61 @@ Bytes writeCannonTable(const std::vector<CannonEntry>& entries) {
     }
     w.aide.write4Byte(static_cast<uint32_t>(count));
     return w.done();
+}
+
+Bytes writeGameOption(const GameOptionRecord& r) {
+    Writer w(kGameOptionRecordSize);
+    w.aide.writeByte(r.allowLookon);
+    w.aide.write4Byte(r.frameVersion);
+    w.aide.write4Byte(r.gameVersion);
+    return w.done();
+}
+
+bool readGameOption(const void* data, int size, GameOptionRecord& out) {
+    if (size != kGameOptionRecordSize) return false;
+    PacketAide in = PacketAide::reader(data, size);
+    out.allowLookon = static_cast<uint8_t>(in.readByte());
+    out.frameVersion = in.read4Byte();
+    out.gameVersion = in.read4Byte();
+    return in.ok();
+}
+
+Bytes writeLookonConfig(const LookonConfigRecord& r) {
+    Writer w(kLookonConfigRecordSize);
+    w.aide.write4Byte(r.userId);
+    w.aide.writeByte(r.allow);
+    return w.done();
+}
+
+bool readLookonConfig(const void* data, int size, LookonConfigRecord& out) {
+    if (size != kLookonConfigRecordSize) return false;
+    PacketAide in = PacketAide::reader(data, size);
+    out.userId = in.read4Byte();
+    out.allow = static_cast<uint8_t>(in.readByte());
+    return in.ok();
+}
+
+bool readGameStatus(const void* data, int size, GameStatusRecord& out) {
+    PacketAide in = PacketAide::reader(data, size);
+    const uint8_t status = static_cast<uint8_t>(in.readByte());
+    const uint8_t lookon = static_cast<uint8_t>(in.readByte());
+    if (!in.ok()) return false;
+    out.gameStatus = status;
+    out.allowLookon = lookon;
+    return true;
+}
+
+bool readActionMessage(const void* data, int size, ActionMessageRecord& out) {
+    PacketAide in = PacketAide::reader(data, size);
+    ActionMessageRecord record;
+    record.flags = static_cast<uint16_t>(in.read2Byte());
+    record.length = static_cast<uint16_t>(in.read2Byte());
+    record.unused = static_cast<uint16_t>(in.read2Byte());
+    if (!in.ok()) return false;
+    const int units = std::min(in.remaining() / 2, static_cast<int>(record.length));
+    record.text = in.readString(units);
+    out = std::move(record);
+    return true;
 }
 
 }  // namespace room

@@ -238,6 +238,9 @@ struct UserStatusRecord {
 bool readUserStatus(const void* data, int size, UserStatusRecord& out);
 std::vector<unsigned char> writeUserStatus(const UserStatusRecord& record);
 
+// 1/100: the two words of the logon success, kept in the user attribute.
+bool readLogonSuccess(const void* data, int size, uint32_t& userRight, uint32_t& masterRight);
+
 // 1/101 and 3/103: i32 code, then the rest as UTF-16LE text. False for 3 bytes or less.
 bool readFailure(const void* data, int size, int32_t& code, std::string& text);
 std::vector<unsigned char> writeFailure(int32_t code, const std::string& text);
@@ -268,5 +271,44 @@ struct CannonEntry {
 };
 bool readCannonTable(const void* data, int size, std::vector<CannonEntry>& out);
 std::vector<unsigned char> writeCannonTable(const std::vector<CannonEntry>& entries);
+
+// The game frame's own records (main 100).
+inline constexpr int kGameOptionRecordSize = 9;
+inline constexpr int kLookonConfigRecordSize = 5;
+inline constexpr uint16_t kActionCloseGame = 0x200;  // action-message flag: the game closes
+
+// 100/1: allow lookon (always 0), frame version, game version.
+struct GameOptionRecord {
+    uint8_t allowLookon = 0;
+    uint32_t frameVersion = 0;
+    uint32_t gameVersion = 0;
+};
+std::vector<unsigned char> writeGameOption(const GameOptionRecord& record);
+bool readGameOption(const void* data, int size, GameOptionRecord& out);
+
+// 100/3: whose watching is allowed or not.
+struct LookonConfigRecord {
+    uint32_t userId = 0;
+    uint8_t allow = 0;
+};
+std::vector<unsigned char> writeLookonConfig(const LookonConfigRecord& record);
+bool readLookonConfig(const void* data, int size, LookonConfigRecord& out);
+
+// 100/100: the game status and whether watching is allowed (non-zero).
+struct GameStatusRecord {
+    uint8_t gameStatus = 0;
+    uint8_t allowLookon = 0;
+};
+bool readGameStatus(const void* data, int size, GameStatusRecord& out);
+
+// 100/201: flags, the text length in units, an unused word, then the text, read only as far as
+// the record goes.
+struct ActionMessageRecord {
+    uint16_t flags = 0;
+    uint16_t length = 0;
+    uint16_t unused = 0;
+    std::string text;
+};
+bool readActionMessage(const void* data, int size, ActionMessageRecord& out);
 
 }  // namespace room

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer for engine, net, game and the server; ThreadSanitizer for the threads: net's
 # receive threads and detector, the server's event loop and hash workers, the engine's texture-loading
 # worker), every suite once more shuffled in one process, and the fuzzers for a bounded time. Ends with
-# CTest's summary of the full suite.
+# CTest's summary of the full suite. The suites of the full build run on a virtual display (Xvfb) when
+# there is none, so that the window tests run too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kelp_install_packages
 
@@ -16,6 +17,32 @@ try() { "$@" || { status=1; echo "!! failed: $*"; }; }
 run_ctest() {
   local dir=$1; shift
   ctest --test-dir "$dir" --output-on-failure -j "$KELP_JOBS" --timeout 300 "$@"
+}
+
+# A virtual display for the suites that open a window, unless there is one already. It goes when
+# the command ends.
+start_virtual_display() {
+  [[ -n "${DISPLAY:-}" ]] && return 0
+  if ! command -v Xvfb > /dev/null; then
+    echo "!! no Xvfb: the window tests will skip"
+    return 0
+  fi
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 1280x720x24 -nolisten tcp 9> "$number_file" > /dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2> /dev/null' EXIT
+  for _ in $(seq 100); do
+    [[ -s "$number_file" ]] && break
+    sleep 0.1
+  done
+  if [[ -s "$number_file" ]]; then
+    export DISPLAY=":$(tr -d '[:space:]' < "$number_file")"
+    echo "virtual display $DISPLAY"
+  else
+    echo "!! Xvfb did not start: the window tests will skip"
+  fi
+  rm -f "$number_file"
 }
 
 step "full build"
@@ -57,6 +84,10 @@ if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Re
 else
   status=1
 fi
+
+# The suites of the full build run on a virtual display; the sanitizer builds stay off it (the GL
+# driver's own allocations would read as leaks).
+start_virtual_display
 
 # CTest runs one test per process; in one process, in a random order, no test may lean on another.
 step "suites shuffled in one process"

@@ -43,6 +43,8 @@ public:
     // (TransitionFade) brings its scene in; without one, the old scene exits before the new enters.
     void replaceScene(Scene* scene);
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+    // The scene waiting to replace the running one in the next tick, or null.
+    Scene* getNextScene() const { return nextScene_; }
     // While the running scene exits for a new one: the new one (transitions check whether their
     // incoming scene is the one arriving).
     Scene* getEnteringScene() const { return enteringScene_; }

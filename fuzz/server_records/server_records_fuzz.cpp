@@ -12,7 +12,9 @@
 // do), or on the same one while bit 4 of its connection byte is set and the server has not closed
 // it (a subscription, then free-gold requests). A record for the room first lets the plaza
 // connection finish, so that what the plaza did (an account made) is there when the room looks.
-// A room connection closed by the server is opened again by its next record.
+// A room connection closed by the server is opened again by its next record. A record whose
+// connection byte has its five high bits set goes with a wrong check code: the server must close
+// that connection by itself.
 #include "net/codec/PacketFormat.h"
 #include "net/codec/QPCipher.h"
 #include "server/core/PasswordHash.h"
@@ -86,10 +88,11 @@ public:
     }
 
     // False when the server has closed the connection meanwhile.
-    bool send(uint16_t main, uint16_t sub, const unsigned char* payload, int size) {
+    bool send(uint16_t main, uint16_t sub, const unsigned char* payload, int size, bool wrongCheckCode = false) {
         std::vector<unsigned char> packet(static_cast<size_t>(size) + kelp::net::kHeaderSize);
         int built = kelp::net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size);
         if (built < 0) return false;
+        if (wrongCheckCode) ++packet[1];
         size_t sent = 0;
         while (sent < packet.size()) {
             ssize_t n = ::send(fd_, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -111,14 +114,17 @@ public:
     }
 
     // Stops sending and reads until the server closes; fails the run when it does not in time.
-    void finish() {
+    // With `halfClose` false the server must close without being told we are done.
+    void finish(bool halfClose = true) {
         if (fd_ < 0) return;
-        ::shutdown(fd_, SHUT_WR);
+        if (halfClose) ::shutdown(fd_, SHUT_WR);
         auto until = Clock::now() + kDeadline;
         unsigned char scratch[4096];
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-            if (left.count() <= 0) fail("the server kept a connection open after its peer stopped sending");
+            if (left.count() <= 0)
+                fail(halfClose ? "the server kept a connection open after its peer stopped sending"
+                               : "a wrong check code did not close the connection");
             pollfd waiter{fd_, POLLIN, 0};
             int ready = ::poll(&waiter, 1, static_cast<int>(left.count()));
             if (ready < 0 && errno == EINTR) continue;
@@ -226,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at + 7 <= size) {
         const uint8_t target = data[at] % 4;
         const bool samePlazaConnection = (data[at] & 4) != 0;
+        const bool wrongCheckCode = (data[at] & 0xF8) == 0xF8;
         const uint16_t main = static_cast<uint16_t>(data[at + 1] | (data[at + 2] << 8));
         const uint16_t sub = static_cast<uint16_t>(data[at + 3] | (data[at + 4] << 8));
         size_t length = static_cast<size_t>(data[at + 5] | (data[at + 6] << 8));
@@ -244,7 +251,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             port = roomPort;
         }
         if (!connection->stillOpen() && !connection->connect(port)) fail("the server takes no new connection");
-        if (!connection->send(main, sub, payload, static_cast<int>(length))) connection->drop();
+        if (!connection->send(main, sub, payload, static_cast<int>(length), wrongCheckCode)) {
+            connection->drop();
+        } else if (wrongCheckCode) {
+            connection->finish(false);
+        }
     }
     plaza.finish();
     for (Connection& room : rooms) room.finish();

@@ -76,4 +76,10 @@ void decipherPacket(unsigned char* packet, int size) {
     if (packet[kKindOffset] & kCipherMode) QPCipher::decryptBuffer(packet, 0, size);
 }
 
+bool checkCodeMatches(const unsigned char* packet, int size) {
+    if (size < kHeaderSize) return false;
+    const unsigned char sum = byteSum(packet + kMainOffset, packet + size);
+    return static_cast<unsigned char>(sum + packet[kCheckOffset]) == 0;
+}
+
 }  // namespace kelp::net

@@ -46,4 +46,8 @@ int buildPacket(unsigned char* out, int capacity, int main, int sub, const void*
 // packets are left as they are.
 void decipherPacket(unsigned char* packet, int size);
 
+// Whether the check code of a plaintext (or deciphered) packet matches its bytes 4 onward: their
+// 8-bit sum plus the check code is 0.
+bool checkCodeMatches(const unsigned char* packet, int size);
+
 }  // namespace kelp::net

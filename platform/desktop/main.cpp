@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
 
     Shell shell(parsed.options);
     if (!shell.open()) return 1;
+    game.setFrameWriter([&shell](const std::string& path) { return shell.saveFrame(path); });
     const int status = shell.run(callbacks);
     engine::Director::getInstance()->reset();  // the scenes leave the screen before the process ends
     return status;

@@ -2,8 +2,13 @@
 
 #include "net/codec/PacketFormat.h"
 #include "net/codec/QPCipher.h"
+#include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/core/WriteBatch.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -16,14 +21,15 @@ constexpr size_t kKeptBufferBytes = 512;
 }  // namespace
 
 Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listenerName,
-                 const ConnectionLimits& limits, ServerLog& log,
-                 std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed)
+                 const ConnectionLimits& limits, ServerLog& log, const ServerClock& clock,
+                 std::shared_ptr<WriteBatch> writes, std::unique_ptr<PacketHandler> handler, ClosedCallback onClosed)
     : socket_(std::move(socket)),
-      timer_(socket_.get_executor()),
       id_(id),
       listenerName_(std::move(listenerName)),
       limits_(limits),
       log_(log),
+      clock_(clock),
+      writes_(std::move(writes)),
       handler_(std::move(handler)),
       onClosed_(std::move(onClosed)) {
     asio::error_code ec;
@@ -43,27 +49,43 @@ Session::Session(asio::ip::tcp::socket socket, uint64_t id, std::string listener
             std::copy(bytes.begin(), bytes.end(), localAddress_);
         }
     }
-    lastReceived_ = lastSent_ = Clock::now();
+    openedMs_ = lastReceivedMs_ = lastHeartbeatMs_ = clock_.nowMilliseconds();
 }
 
 Session::~Session() = default;
 
 void Session::start() {
     log("open from %s:%u", peerAddress_.c_str(), static_cast<unsigned>(peerPort_));
+    // Answers are written straight from the loop as far as the socket takes them.
+    asio::error_code ignored;
+    socket_.native_non_blocking(true, ignored);
     handler_->onOpen(*this);
     if (closed_) return;
-    armTimer();
     readHeader();
 }
 
-void Session::log(const char* format, ...) {
+std::string Session::prefixed(const char* format, va_list args) const {
     char text[400];
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) return {};
+    char line[512];
+    std::snprintf(line, sizeof line, "%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
+    return line;
+}
+
+void Session::log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    const std::string line = prefixed(format, args);
     va_end(args);
-    if (n < 0) return;
-    log_.linef("%s #%llu %s", listenerName_.c_str(), static_cast<unsigned long long>(id_), text);
+    if (!line.empty()) log_.line(line);
+}
+
+void Session::logRepeated(const char* kind, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = prefixed(format, args);
+    va_end(args);
+    if (!line.empty()) log_.repeated(listenerName_ + ": " + kind, line);
 }
 
 void Session::readHeader() {
@@ -105,8 +127,14 @@ void Session::readBody(int size) {
 
 void Session::dispatch(unsigned char* packet, int size) {
     if (closing_) return;
-    lastReceived_ = Clock::now();
+    lastReceivedMs_ = clock_.nowMilliseconds();
     net::decipherPacket(packet, size);
+    // Our client always sets the check code: a wrong one is a forged or broken stream.
+    if (!net::checkCodeMatches(packet, size)) {
+        log("refused: wrong check code on %d bytes", size);
+        finish("wrong check code");
+        return;
+    }
     auto main = static_cast<uint16_t>(QPCipher::getMainCommand(packet, 0));
     auto sub = static_cast<uint16_t>(QPCipher::getSubConmmand(packet, 0));
     PacketHandler::Verdict verdict = PacketHandler::Verdict::Accept;
@@ -121,6 +149,7 @@ void Session::dispatch(unsigned char* packet, int size) {
             break;
         case PacketHandler::Verdict::Pending:
             paused_ = true;
+            watchForClose();
             break;
         case PacketHandler::Verdict::Refuse:
             log("refused: record %u/%u of %d bytes", static_cast<unsigned>(main),
@@ -130,106 +159,185 @@ void Session::dispatch(unsigned char* packet, int size) {
     }
 }
 
+void Session::watchForClose() {
+    if (watchingClose_ || closed_) return;
+    watchingClose_ = true;
+    socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+        self->watchingClose_ = false;
+        if (ec || self->closed_ || !self->paused_) return;
+        unsigned char next = 0;
+        const ssize_t n = ::recv(self->socket_.native_handle(), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0) {
+            self->finish("peer closed");
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            self->finish("read error");
+        } else if (n < 0) {
+            self->watchForClose();
+        }
+        // A pipelined request waits; the close behind it is seen once reading resumes.
+    });
+}
+
 void Session::resume() {
     if (closed_ || !paused_) return;
     paused_ = false;
-    lastReceived_ = Clock::now();
+    lastReceivedMs_ = clock_.nowMilliseconds();
     readHeader();
+}
+
+bool Session::roomInQueueFor(size_t bytes) {
+    if (queue_.heldBytes() + bytes <= limits_.maxQueuedBytes) return true;
+    // Closed from the loop, not from here: the caller may be walking a list that holds this
+    // session (a room's users), which the close would change under it. Until then nothing more
+    // is sent or read.
+    closing_ = true;
+    closeReason_ = "peer does not read";
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->finish("peer does not read"); });
+    return false;
 }
 
 void Session::send(uint16_t main, uint16_t sub, const void* payload, int size) {
     if (closed_ || closing_) return;
-    std::vector<unsigned char> packet(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
-    int built = net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size);
-    if (built < 0) {
+    const size_t packetSize = static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize;
+    if (!roomInQueueFor(packetSize)) return;
+    unsigned char* at = queue_.appendOwned(packetSize);
+    if (net::buildPacket(at, static_cast<int>(packetSize), main, sub, payload, size) < 0) {
+        queue_.dropOwned(packetSize);
         log("dropped oversized answer %u/%u", static_cast<unsigned>(main), static_cast<unsigned>(sub));
         return;
     }
-    queuedBytes_ += packet.size();
-    if (queuedBytes_ > limits_.maxQueuedBytes) {
-        // Closed from the loop, not from here: the caller may be walking a list that holds this
-        // session (a room's users), which the close would change under it. Until then nothing
-        // more is sent or read.
-        closing_ = true;
-        closeReason_ = "peer does not read";
-        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->finish("peer does not read"); });
-        return;
-    }
-    sendQueue_.push_back(std::move(packet));
-    lastSent_ = Clock::now();
+    scheduleWrite();
+}
+
+SharedPacket Session::buildPacket(uint16_t main, uint16_t sub, const void* payload, int size) {
+    auto packet = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(size < 0 ? 0 : size) + net::kHeaderSize);
+    if (net::buildPacket(packet->data(), static_cast<int>(packet->size()), main, sub, payload, size) < 0) return nullptr;
+    return packet;
+}
+
+void Session::sendShared(const SharedPacket& packet) {
+    if (closed_ || closing_ || !packet || !roomInQueueFor(SendQueue::kSharedSlotBytes)) return;
+    queue_.appendShared(packet);
+    scheduleWrite();
+}
+
+void Session::whenQueueBelow(size_t bytes, std::function<void()> next) {
+    if (closed_) return;
+    whenBelow_ = std::move(next);
+    belowBytes_ = bytes;
+    if (queue_.heldBytes() <= bytes) scheduleWrite();
+}
+
+// The write starts with the listener's next write batch, so that everything queued until then
+// goes out in one write.
+void Session::scheduleWrite() {
+    if (waitingWritable_ || writeScheduled_) return;
+    writeScheduled_ = true;
+    writes_->add(weak_from_this());
+}
+
+void Session::writeQueued() {
+    writeScheduled_ = false;
     writeNext();
 }
 
 void Session::writeNext() {
-    if (writing_ || closed_) return;
-    if (sendQueue_.empty()) {
-        if (closing_) finish(closeReason_);
-        return;
+    constexpr size_t kPiecesPerWrite = 512;
+    iovec pieces[kPiecesPerWrite];
+    while (!closed_ && !waitingWritable_) {
+        if (whenBelow_ && queue_.heldBytes() <= belowBytes_) {
+            auto next = std::move(whenBelow_);
+            whenBelow_ = nullptr;
+            // What `next` queues goes out in this write, not a batch later: a long answer paced
+            // by the peer's reading waits for the peer, not for everything else on the loop.
+            const bool wasScheduled = writeScheduled_;
+            writeScheduled_ = true;
+            next();
+            writeScheduled_ = wasScheduled;
+            continue;
+        }
+        if (queue_.empty()) {
+            if (closing_) finish(closeReason_);
+            return;
+        }
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = queue_.gather(pieces, kPiecesPerWrite);
+        const ssize_t sent = ::sendmsg(socket_.native_handle(), &message, MSG_NOSIGNAL);
+        if (sent > 0) {
+            queue_.consume(static_cast<size_t>(sent));
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitUntilWritable();
+        } else {
+            finish("write error");
+        }
     }
-    writing_ = true;
-    asio::async_write(socket_, asio::buffer(sendQueue_.front()),
-                      [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                          self->writing_ = false;
-                          if (self->closed_) return;
-                          if (ec) {
-                              self->finish("write error");
-                              return;
-                          }
-                          self->queuedBytes_ -= self->sendQueue_.front().size();
-                          self->sendQueue_.erase(self->sendQueue_.begin());
-                          self->writeNext();
-                      });
 }
 
-void Session::closeAfterSend(const char* reason) {
+void Session::waitUntilWritable() {
+    waitingWritable_ = true;
+    writeBlockedMs_ = clock_.nowMilliseconds();
+    socket_.async_wait(asio::ip::tcp::socket::wait_write, [self = shared_from_this()](const asio::error_code& ec) {
+        self->waitingWritable_ = false;
+        if (self->closed_) return;
+        if (ec) {
+            self->finish("write error");
+            return;
+        }
+        self->writeNext();
+    });
+}
+
+void Session::closeAfterSend(std::string reason) {
     if (closed_ || closing_) return;
     closing_ = true;
-    closeReason_ = reason;
-    writeNext();
+    closeReason_ = std::move(reason);
+    scheduleWrite();
 }
 
-void Session::close(const char* reason) {
+void Session::close(const std::string& reason) {
     if (!closed_) finish(reason);
 }
 
 void Session::setKeepAlive(std::chrono::milliseconds interval) {
     keepAlive_ = interval;
-    if (!closed_) armTimer();
+    lastHeartbeatMs_ = clock_.nowMilliseconds();
 }
 
-void Session::armTimer() {
-    auto now = Clock::now();
-    auto deadline = now + limits_.idleTimeout;
-    if (!paused_) deadline = lastReceived_ + limits_.idleTimeout;
-    if (keepAlive_.count() > 0 && lastSent_ + keepAlive_ < deadline) deadline = lastSent_ + keepAlive_;
-    timer_.expires_at(deadline);
-    timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-        if (ec == asio::error::operation_aborted || self->closed_) return;
-        self->onTimer();
-    });
-}
-
-void Session::onTimer() {
-    auto now = Clock::now();
-    if (!paused_ && now - lastReceived_ >= limits_.idleTimeout) {
+void Session::tick(int64_t nowMs) {
+    if (closed_) return;
+    // A request being answered (reading paused) is not silence.
+    if (!paused_ && nowMs - lastReceivedMs_ >= limits_.idleTimeout.count()) {
         finish("idle time-out");
         return;
     }
-    if (keepAlive_.count() > 0 && now - lastSent_ >= keepAlive_)
+    if (!established_ && nowMs - openedMs_ >= limits_.logonDeadline.count()) {
+        finish("no logon in time");
+        return;
+    }
+    // A peer that reads nothing never lets a write finish, however little is queued.
+    if (waitingWritable_ && nowMs - writeBlockedMs_ >= limits_.idleTimeout.count()) {
+        finish("peer does not read");
+        return;
+    }
+    if (keepAlive_.count() > 0 && nowMs - lastHeartbeatMs_ >= keepAlive_.count()) {
+        lastHeartbeatMs_ = nowMs;
         send(net::kHeartbeatMain, net::kHeartbeatSub);
-    if (!closed_) armTimer();
+    }
 }
 
-void Session::finish(const char* reason) {
+void Session::finish(const std::string& reason) {
     if (closed_) return;
     closed_ = true;
-    log("closed (%s)", reason);
+    open_->store(false);
+    log("closed (%s)", reason.c_str());
     asio::error_code ignored;
-    timer_.cancel();
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    sendQueue_.clear();
-    queuedBytes_ = 0;
+    queue_.clear();
+    whenBelow_ = nullptr;
     handler_->onClose(*this);
     if (onClosed_) onClosed_(*this);
 }

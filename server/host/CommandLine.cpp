@@ -55,19 +55,21 @@ bool parseHashCost(const std::string& text, HashCost& cost) {
 }  // namespace
 
 const char* commandLineUsage() {
-    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--seed N]\n"
+    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--key-file FILE] [--seed N]\n"
            "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
-           "                   [--idle-timeout SECONDS] [--max-per-address N]\n"
+           "                   [--idle-timeout SECONDS] [--max-per-address N] [--max-connections N]\n"
            "                   [--paths DIR] [--fish-kinds FILE] [--scene-seconds S]\n"
            "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
            "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
            "                       (default 0: any free ports)\n"
            "  --db FILE            SQLite database (default :memory:, a throw-away one)\n"
+           "  --key-file FILE      the server's key, mode 0600 (default: FILE.key beside the database)\n"
            "  --seed N             seed of the server's randomness\n"
            "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
-           "  --hash-threads N     password hash workers (default 2)\n"
-           "  --idle-timeout S     close connections silent for S seconds (default 30)\n"
+           "  --hash-threads N     password hash workers (default: the cores less one, at least 1)\n"
+           "  --idle-timeout S     close connections (plaza and rooms) silent for S seconds (default 30)\n"
            "  --max-per-address N  connections allowed from one address (default 32)\n"
+           "  --max-connections N  connections the plaza, and each room, hold at once (default 4096)\n"
            "  --paths DIR          the fishing tables' fish paths (default: the build tree's generated ones)\n"
            "  --fish-kinds FILE    the fish kinds table (default: assets/fish_kinds.txt of the sources)\n"
            "  --scene-seconds S    how long a table's scene lasts before the tide (default 240)\n";
@@ -94,6 +96,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (flag == "--db") {
             if (value.empty()) return fail("--db wants a file name");
             o.databasePath = value;
+        } else if (flag == "--key-file") {
+            if (value.empty()) return fail("--key-file wants a file name");
+            o.keyFile = value;
         } else if (flag == "--seed") {
             uint32_t seed = 0;
             if (!parseNumber<uint32_t>(value, seed, 0, UINT32_MAX)) return fail("--seed wants a number, not " + value);
@@ -106,6 +111,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             int seconds = 0;
             if (!parseNumber(value, seconds, 1, 86400)) return fail("--idle-timeout wants 1 to 86400 seconds");
             o.plazaLimits.idleTimeout = std::chrono::seconds(seconds);
+            o.roomLimits.idleTimeout = o.plazaLimits.idleTimeout;
+        } else if (flag == "--max-connections") {
+            if (!parseNumber(value, o.plazaLimits.maxConnections, 1, 1000000))
+                return fail("--max-connections wants 1 to 1000000");
+            o.roomLimits.maxConnections = o.plazaLimits.maxConnections;
         } else if (flag == "--max-per-address") {
             if (!parseNumber(value, o.plazaLimits.maxPerAddress, 1, 100000))
                 return fail("--max-per-address wants 1 to 100000");

@@ -1,6 +1,6 @@
-// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --seed N, the
-// tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address) and the fishing
-// tables' (--paths, --fish-kinds, --scene-seconds).
+// kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --key-file FILE,
+// --seed N, the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address,
+// --max-connections) and the fishing tables' (--paths, --fish-kinds, --scene-seconds).
 #pragma once
 
 #include "server/host/KelpServer.h"

@@ -8,6 +8,7 @@
 #include "server/room/RoomServer.h"
 #include "server/store/Database.h"
 #include "server/store/MoneyLedger.h"
+#include "server/store/ServerKey.h"
 
 #include <future>
 #include <random>
@@ -65,7 +66,9 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     parts_ = std::make_unique<Parts>();
     Parts& p = *parts_;
     if (options.logSink) p.log.setSink(options.logSink);
-    if (options.clock) p.clock = ServerClock(options.clock);
+    p.log.setClock([&clock = p.clock] { return clock.nowMilliseconds(); });
+    p.log.setBudget(options.logBudget);
+    if (options.clock || options.monotonicClock) p.clock = ServerClock(options.clock, options.monotonicClock);
     uint32_t seed = options.seed ? *options.seed : std::random_device{}();
 
     std::string why;
@@ -74,7 +77,8 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     p.workers = std::make_unique<HashWorkers>(options.hashThreads);
     p.plaza = std::make_unique<plaza::PlazaService>(p.loop, p.log, *p.db, *p.workers, p.clock,
                                                     std::move(options.plaza), seed);
-    if (!p.plaza->init(&why)) return fail(why);
+    const std::string keyFile = options.keyFile.empty() ? keyFileFor(options.databasePath) : options.keyFile;
+    if (!p.plaza->init(keyFile, &why)) return fail(why);
     p.money = std::make_unique<MoneyLedger>(p.plaza->accounts(), p.loop, [clock = &p.clock] { return clock->nowSeconds(); },
                                             p.log);
 
@@ -106,7 +110,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         RoomService* service = slot.service.get();
         std::string name = std::string("room-") + roomKindName(listing.info.roomType) + "-" +
                            std::to_string(listing.info.roomId);
-        slot.listener = std::make_unique<Listener>(p.loop, p.log, std::move(name), options.roomLimits,
+        slot.listener = std::make_unique<Listener>(p.loop, p.log, p.clock, std::move(name), options.roomLimits,
                                                    [service] { return service->makeHandler(); });
         const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);
         if (!slot.listener->open(options.listenHost, port, &why)) {
@@ -124,7 +128,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     });
 
     plaza::PlazaService* service = p.plaza.get();
-    p.plazaListener = std::make_unique<Listener>(p.loop, p.log, "plaza", options.plazaLimits,
+    p.plazaListener = std::make_unique<Listener>(p.loop, p.log, p.clock, "plaza", options.plazaLimits,
                                                  [service] { return service->makeHandler(); });
     if (!p.plazaListener->open(options.listenHost, options.listenPort, &why)) return fail(why);
 

@@ -5,10 +5,11 @@
 #pragma once
 
 #include "server/core/ConnectionLimits.h"
+#include "server/core/HashWorkers.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/game/TableSettings.h"
-#include "server/host/RoomService.h"
+#include "server/room/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
 #include <cstdint>
@@ -30,15 +31,22 @@ struct ServerOptions {
     // free ports.
     uint16_t roomPort = 0;
     std::string databasePath = ":memory:";
+    // The server's key (visitor passwords derive from it); empty: "<database>.key" beside the
+    // database, or none kept for ":memory:".
+    std::string keyFile;
     std::optional<uint32_t> seed;  // randomness of the rules and broadcasts; unset: random
-    int hashThreads = 2;
+    int hashThreads = HashWorkers::defaultThreads();
     ConnectionLimits plazaLimits;
     ConnectionLimits roomLimits;
     plaza::PlazaSettings plaza;
-    // Replaces the wall clock (tests).
+    // Replace the wall clock (seconds) and the steady clock (milliseconds) of the time-outs,
+    // heartbeats and back-offs (tests).
     ServerClock::Source clock;
+    ServerClock::Source monotonicClock;
     // Replaces standard error as the log's destination.
     ServerLog::Sink logSink;
+    // Lines a second the log takes before it leaves lines out, and its window of repeats.
+    LogBudget logBudget;
     // The room server of each room; unset: the development room server with fishing tables.
     RoomServiceFactory roomService;
     // The fishing tables of the development room servers: their paths, fish kinds and sea.

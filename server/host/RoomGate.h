@@ -2,7 +2,7 @@
 // a refusal the client shows ("the room is not open"), so the room's port is real and answers.
 #pragma once
 
-#include "server/host/RoomService.h"
+#include "server/room/RoomService.h"
 
 namespace kelp::server {
 

@@ -37,9 +37,10 @@ void Broadcaster::forEachSubscriber(Each&& each) {
 
 void Broadcaster::announce(uint8_t red, uint8_t green, uint8_t blue, const std::string& text) {
     Bytes record = broadcastMessage(red, green, blue, text);
+    const SharedPacket packet = Session::buildPacket(kMainService, kSubBroadcastMessage, record.data(), static_cast<int>(record.size()));
     size_t count = 0;
     forEachSubscriber([&](Session& s) {
-        s.send(kMainService, kSubBroadcastMessage, record.data(), static_cast<int>(record.size()));
+        s.sendShared(packet);
         ++count;
     });
     log_.linef("broadcast announcement to %zu subscribers", count);
@@ -54,9 +55,10 @@ bool Broadcaster::announceWin(const std::string& nickName, int64_t gold, const s
 
 void Broadcaster::sendRedPacket() {
     Bytes record = redPacketSignal(1);
+    const SharedPacket packet = Session::buildPacket(kMainService, kSubRedPacket, record.data(), static_cast<int>(record.size()));
     size_t count = 0;
     forEachSubscriber([&](Session& s) {
-        s.send(kMainService, kSubRedPacket, record.data(), static_cast<int>(record.size()));
+        s.sendShared(packet);
         ++count;
     });
     log_.linef("broadcast red packet to %zu subscribers", count);

@@ -5,6 +5,7 @@
 #include "server/core/Session.h"
 #include "server/plaza/PlazaCommands.h"
 #include "server/store/Schema.h"
+#include "server/store/ServerKey.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -37,6 +38,8 @@ class PlazaConnection : public PacketHandler {
 public:
     explicit PlazaConnection(PlazaService& service) : service_(service) {}
     Verdict onPacket(Session& s, uint16_t main, uint16_t sub, const unsigned char* payload, int size) override {
+        // Nothing is logged on to here: a request is what the connection was for.
+        s.markEstablished();
         return service_.handle(s, main, sub, payload, size);
     }
     void onClose(Session& s) override { service_.onConnectionClosed(s); }
@@ -94,22 +97,26 @@ PlazaService::PlazaService(asio::io_context& loop, ServerLog& log, Database& db,
       desk_(accounts_, rewards_, settings_.rewards, clock_, settings_.dayOffsetSeconds, seed),
       broadcaster_(loop, log, settings_.broadcast, seed ^ 0x9E3779B9u),
       leases_(settings_.logonLeaseSeconds),
-      alive_(std::make_shared<bool>(true)) {}
+      throttle_(settings_.throttle),
+      alive_(std::make_shared<bool>(true)) {
+    RAND_bytes(issueKey_.data(), static_cast<int>(issueKey_.size()));
+}
 
 PlazaService::~PlazaService() {
     *alive_ = false;
     broadcaster_.stop();
 }
 
-bool PlazaService::init(std::string* error) {
+bool PlazaService::init(const std::string& keyFile, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (!schemaCreated_) return fail("cannot create the schema: " + db_.lastError());
     if (!accounts_.ready() || !rewards_.ready()) return fail("cannot prepare statements: " + db_.lastError());
-    secret_ = serverSecret(db_);
-    if (secret_.empty()) return fail("cannot read the server secret");
+    std::string why;
+    secret_ = loadServerKey(db_, keyFile, &why);
+    if (secret_.empty()) return fail(why);
     if (!desk_.seedGiftCodes()) return fail("cannot seed the gift codes: " + db_.lastError());
     unsigned char unknown[16];
     RAND_bytes(unknown, sizeof unknown);
@@ -191,14 +198,11 @@ PacketHandler::Verdict PlazaService::onBalancer(Session& s, int size) {
 }
 
 bool PlazaService::offload(Session& s, std::function<bool()> work, WorkDone done) {
-    if (workers_.pending() >= settings_.maxPendingHashes) {
-        logonRefused(s, kBusy, kBusyText, "too many password checks waiting");
-        return false;
-    }
     std::weak_ptr<Session> weak = s.weak_from_this();
     auto executor = s.executor();
-    bool queued = workers_.submit([work = std::move(work), done = std::move(done), weak, executor,
-                                   alive = alive_]() mutable {
+    auto job = [work = std::move(work), done = std::move(done), weak, executor, gate = settings_.beforeHash,
+                alive = alive_]() mutable {
+        if (gate) gate();
         bool result = work();
         asio::post(executor, [result, done = std::move(done), weak, alive] {
             if (!*alive) return;
@@ -207,14 +211,27 @@ bool PlazaService::offload(Session& s, std::function<bool()> work, WorkDone done
             done(*session, result);
             session->resume();
         });
-    });
-    if (!queued) logonRefused(s, kBusy, kBusyText, "server stopping");
-    return queued;
+    };
+    switch (workers_.submit(s.peerAddress(), s.openFlag(), std::move(job), settings_.maxPendingHashes)) {
+        case HashWorkers::Queued::Yes: return true;
+        case HashWorkers::Queued::Busy: logonRefused(s, kBusy, kBusyText, "too many password checks waiting"); break;
+        case HashWorkers::Queued::Stopping: logonRefused(s, kBusy, kBusyText, "server stopping"); break;
+    }
+    return false;
+}
+
+std::array<unsigned char, 32> PlazaService::issuedDigest(const std::string& passwordText) const {
+    std::array<unsigned char, 32> digest{};
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), issueKey_.data(), static_cast<int>(issueKey_.size()),
+         reinterpret_cast<const unsigned char*>(passwordText.data()), passwordText.size(), digest.data(), &length);
+    return digest;
 }
 
 void PlazaService::logonSucceeded(Session& s, const Account& account, const std::string& passwordText,
                                   const char* what) {
     leases_.grant(account.userId, s.peerAddress(), clock_.nowSeconds());
+    issued_[account.userId] = issuedDigest(passwordText);
     sendRecord(s, kMainLogon, kSubLogonSuccess, logonSuccess(account, passwordText));
     sendRecord(s, kMainLogon, kSubLogonFinish, logonFinish());
     s.log("%s -> success, user %u game id %u", what, account.userId, account.gameId);
@@ -223,14 +240,24 @@ void PlazaService::logonSucceeded(Session& s, const Account& account, const std:
 
 void PlazaService::logonRefused(Session& s, int32_t code, const std::string& message, const char* why) {
     sendRecord(s, kMainLogon, kSubLogonFailure, logonFailure(code, message));
-    s.log("logon refused (code %d): %s", code, why);
+    // Floods repeat these by the thousand: counted, not written each time.
+    if (code == kBusy || code == kWrongCredentials) {
+        s.logRepeated(why, "logon refused (code %d): %s", code, why);
+    } else {
+        s.log("logon refused (code %d): %s", code, why);
+    }
     s.closeAfterSend("logon refused");
 }
 
 PacketHandler::Verdict PlazaService::checkPasswordThenLogon(Session& s, std::optional<Account> account,
-                                                            std::string digest, const char* what) {
+                                                            std::string digest, const std::string& throttleKey,
+                                                            const char* what) {
     if (digest.empty()) {
         logonRefused(s, kBadPassword, kBadPasswordText, "empty password");
+        return Verdict::Accept;
+    }
+    if (throttle_.blocked(throttleKey, s.peerAddress(), clock_.nowMilliseconds())) {
+        logonRefused(s, kWrongCredentials, kWrongCredentialsText, "too many wrong passwords, waiting out the back-off");
         return Verdict::Accept;
     }
     std::string encoded = account ? account->passwordHash : decoyHash_;
@@ -238,12 +265,14 @@ PacketHandler::Verdict PlazaService::checkPasswordThenLogon(Session& s, std::opt
     auto secret = std::make_shared<std::string>(std::move(digest));
     bool queued = offload(
         s, [secret, encoded] { return verifyPassword(*secret, encoded); },
-        [this, found, secret, what](Session& session, bool matches) {
+        [this, found, secret, throttleKey, what](Session& session, bool matches) {
             if (!*found || !matches) {
+                throttle_.failed(throttleKey, session.peerAddress(), clock_.nowMilliseconds());
                 logonRefused(session, kWrongCredentials, kWrongCredentialsText,
                              *found ? "wrong password" : "no such account");
                 return;
             }
+            throttle_.succeeded(throttleKey, session.peerAddress());
             logonSucceeded(session, **found, *secret, what);
         });
     return queued ? Verdict::Pending : Verdict::Accept;
@@ -254,15 +283,18 @@ PacketHandler::Verdict PlazaService::onAccountLogon(Session& s, const unsigned c
     if (!request) return Verdict::Refuse;
     s.log("request 1/2 account logon '%s'", request->account.c_str());
     auto account = request->account.empty() ? std::nullopt : accounts_.findByName(request->account);
-    return checkPasswordThenLogon(s, std::move(account), std::move(request->passwordDigest), "account logon");
+    // Known accounts count their failures by user id, whichever way they are named.
+    std::string key = account ? "user " + std::to_string(account->userId) : "name " + request->account;
+    return checkPasswordThenLogon(s, std::move(account), std::move(request->passwordDigest), key, "account logon");
 }
 
 PacketHandler::Verdict PlazaService::onGameIdLogon(Session& s, const unsigned char* data, int size) {
     auto request = parseGameIdLogon(data, size);
     if (!request) return Verdict::Refuse;
     s.log("request 1/1 game id logon %u", request->gameId);
-    return checkPasswordThenLogon(s, accounts_.findByGameId(request->gameId),
-                                  std::move(request->passwordDigest), "game id logon");
+    auto account = accounts_.findByGameId(request->gameId);
+    std::string key = account ? "user " + std::to_string(account->userId) : "game id " + std::to_string(request->gameId);
+    return checkPasswordThenLogon(s, std::move(account), std::move(request->passwordDigest), key, "game id logon");
 }
 
 PacketHandler::Verdict PlazaService::onRegister(Session& s, const unsigned char* data, int size) {
@@ -541,22 +573,65 @@ PacketHandler::Verdict PlazaService::onFreeGold(Session& s, uint16_t sub, const 
     return Verdict::Accept;
 }
 
-void PlazaService::verifyUser(uint32_t userId, const std::string& passwordText,
-                              std::function<void(std::optional<Account>)> done) {
+void PlazaService::verifyUser(uint32_t userId, const std::string& passwordText, const std::string& address,
+                              std::shared_ptr<const std::atomic<bool>> wanted, VerifyDone done) {
+    auto answer = [this, done = std::move(done), wanted](Verified verdict, std::optional<Account> account) {
+        asio::post(loop_, [done, wanted, verdict, account = std::move(account), alive = alive_] {
+            if (*alive && (!wanted || *wanted)) done(verdict, account);
+        });
+    };
+    const std::string key = "room user " + std::to_string(userId);
+    if (throttle_.blocked(key, address, clock_.nowMilliseconds())) {
+        answer(Verified::Refused, std::nullopt);
+        return;
+    }
+    if (auto issued = issued_.find(userId); issued != issued_.end()) {
+        const auto digest = issuedDigest(passwordText);
+        const bool matches = CRYPTO_memcmp(digest.data(), issued->second.data(), digest.size()) == 0;
+        auto account = matches ? accounts_.findByUserId(userId) : std::nullopt;
+        if (account) {
+            throttle_.succeeded(key, address);
+        } else {
+            throttle_.failed(key, address, clock_.nowMilliseconds());
+        }
+        answer(account ? Verified::Ok : Verified::Refused, std::move(account));
+        return;
+    }
+    // Not given out in this run (the server restarted since): the slow way.
     auto account = accounts_.findByUserId(userId);
     std::string encoded = account ? account->passwordHash : decoyHash_;
     auto found = std::make_shared<std::optional<Account>>(std::move(account));
     auto secret = std::make_shared<std::string>(passwordText);
-    auto finish = std::make_shared<std::function<void(std::optional<Account>)>>(std::move(done));
-    asio::io_context& loop = loop_;
-    bool queued = workers_.submit([&loop, found, secret, encoded, finish, alive = alive_] {
-        bool matches = verifyPassword(*secret, encoded);
-        asio::post(loop, [found, matches, finish, alive] {
-            if (!*alive) return;
-            (*finish)(matches && *found ? *found : std::nullopt);
+    // Back on the loop once hashed: the outcome counts for the back-off, and a right text is
+    // remembered so that the user's next room logon needs no hash.
+    auto reply = std::make_shared<std::function<void(Verified, std::optional<Account>)>>(
+        [this, key, address, secret, userId, answer](Verified verdict, std::optional<Account> account) {
+            if (verdict == Verified::Ok) {
+                throttle_.succeeded(key, address);
+                issued_[userId] = issuedDigest(*secret);
+            } else {
+                throttle_.failed(key, address, clock_.nowMilliseconds());
+            }
+            answer(verdict, std::move(account));
         });
-    });
-    if (!queued) asio::post(loop_, [finish] { (*finish)(std::nullopt); });
+    asio::io_context& loop = loop_;
+    auto job = [&loop, found, secret, encoded, reply, gate = settings_.beforeHash, alive = alive_] {
+        if (gate) gate();
+        bool matches = verifyPassword(*secret, encoded);
+        asio::post(loop, [found, matches, reply, alive] {
+            if (!*alive) return;
+            if (matches && *found) {
+                (*reply)(Verified::Ok, *found);
+            } else {
+                (*reply)(Verified::Refused, std::nullopt);
+            }
+        });
+    };
+    switch (workers_.submit(address, wanted, std::move(job), settings_.maxPendingHashes)) {
+        case HashWorkers::Queued::Yes: return;
+        case HashWorkers::Queued::Busy: answer(Verified::Busy, std::nullopt); return;
+        case HashWorkers::Queued::Stopping: answer(Verified::Refused, std::nullopt); return;
+    }
 }
 
 }  // namespace kelp::server::plaza

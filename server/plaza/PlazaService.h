@@ -10,6 +10,7 @@
 #include "server/core/ServerClock.h"
 #include "server/plaza/Broadcaster.h"
 #include "server/plaza/LogonLeases.h"
+#include "server/plaza/LogonThrottle.h"
 #include "server/plaza/PlazaSettings.h"
 #include "server/plaza/RewardDesk.h"
 #include "server/store/AccountStore.h"
@@ -18,10 +19,13 @@
 
 #include <asio.hpp>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kelp::server {
@@ -40,8 +44,9 @@ public:
                  const ServerClock& clock, PlazaSettings settings, uint32_t seed);
     ~PlazaService();
 
-    // Creates the schema, reads the server secret and seeds the gift codes.
-    bool init(std::string* error);
+    // Creates the schema, reads the server's key from `keyFile` (made there on first use; kept in
+    // memory only when empty) and seeds the gift codes.
+    bool init(const std::string& keyFile, std::string* error);
     // Starts the broadcast timers; stop() ends them.
     void start();
     void stop();
@@ -52,10 +57,19 @@ public:
     void setRoomPorts(std::vector<uint16_t> ports) { roomPorts_ = std::move(ports); }
     void setOnlineCounter(OnlineCounter counter) { onlineCounter_ = std::move(counter); }
 
+    enum class Verified { Ok, Refused, Busy };
+    using VerifyDone = std::function<void(Verified, std::optional<Account>)>;
     // Checks the password text that a logon answer gave the client (the room logon sends it
-    // back) on the worker pool; `done` runs on the loop with the account, or nothing.
-    void verifyUser(uint32_t userId, const std::string& passwordText,
-                    std::function<void(std::optional<Account>)> done);
+    // back): against a keyed digest when this server gave it out, with no hash; otherwise by the
+    // slow hash on the worker pool, queued under `address` with the plaza's hashes (an unknown
+    // user against the decoy, so that the answer takes as long). A user whose texts keep being
+    // wrong from one address waits out a back-off. `done` runs on the loop afterwards, never
+    // inside this call; not at all when `wanted` turns false first.
+    void verifyUser(uint32_t userId, const std::string& passwordText, const std::string& address,
+                    std::shared_ptr<const std::atomic<bool>> wanted, VerifyDone done);
+
+    // Password hashes waiting or running on the workers.
+    size_t hashesPending() const { return workers_.pending(); }
 
     AccountStore& accounts() { return accounts_; }
     RewardStore& rewards() { return rewards_; }
@@ -86,9 +100,12 @@ private:
     Verdict onEvaluate(Session& s, uint16_t sub, const unsigned char* data, int size);
     Verdict onFreeGold(Session& s, uint16_t sub, const unsigned char* data, int size);
 
-    // Logon by password: check it on the workers, then answer.
+    // Logon by password: check it on the workers, then answer. `throttleKey` names the account
+    // for the wrong-password back-off.
     Verdict checkPasswordThenLogon(Session& s, std::optional<Account> account, std::string digest,
-                                   const char* what);
+                                   const std::string& throttleKey, const char* what);
+    // The keyed digest of a password text this server gave out.
+    std::array<unsigned char, 32> issuedDigest(const std::string& passwordText) const;
     // Runs `work` on the workers and `done` on the loop if the session is still open; false
     // (and a "busy" refusal sent) when too many hashes are waiting.
     bool offload(Session& s, std::function<bool()> work, WorkDone done);
@@ -117,6 +134,11 @@ private:
     // A hash of nothing anybody knows: unknown accounts are checked against it, so that an
     // answer takes as long whether the account exists or not.
     std::string decoyHash_;
+    LogonThrottle throttle_;
+    // The digest of the password text each user's last logon answer carried, under a key made
+    // for this run of the server: room logons are checked against it without a hash.
+    std::array<unsigned char, 32> issueKey_{};
+    std::unordered_map<uint32_t, std::array<unsigned char, 32>> issued_;
     std::shared_ptr<bool> alive_;
 };
 

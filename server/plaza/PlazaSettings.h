@@ -4,11 +4,13 @@
 #pragma once
 
 #include "server/core/PasswordHash.h"
+#include "server/plaza/LogonThrottle.h"
 #include "server/plaza/PlazaRecords.h"
 #include "server/store/Account.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kelp::server::plaza {
@@ -66,8 +68,15 @@ struct BroadcastPace {
 
 struct PlazaSettings {
     HashCost hashCost = HashCost::standard();
-    // Password hashes waiting for a worker beyond this are refused with "server busy".
+    // Password hashes waiting or running beyond this are refused with "server busy" for the
+    // addresses that already have their share of them (the cap divided among the addresses
+    // waiting); an address with none waiting is always queued.
     size_t maxPendingHashes = 256;
+    // Runs on the hash worker before every password hash. Tests hold the workers with it, to
+    // stand for a slow hash without taking the time.
+    std::function<void()> beforeHash;
+    // The back-off of accounts that keep getting their password wrong.
+    ThrottleRules throttle;
     NewAccountGrant grant;
     std::vector<RoomListing> rooms = defaultRooms();
     RewardRules rewards;

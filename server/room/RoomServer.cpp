@@ -16,6 +16,7 @@ const char* const kSeatTakenText = "该座位已经有人了，请选择其他�
 const char* const kAlreadySeatedText = "您已经坐下了，请先离开当前座位！";
 const char* const kPlayingText = "您正在游戏中，暂时不能离开，请先结束当前游戏！";
 const char* const kRoomFullText = "房间已满，请稍后再试！";
+const char* const kBusyText = "服务器繁忙，请稍后再试！";
 
 constexpr int32_t kLogonRefusedCode = 3;
 constexpr int32_t kRequestRefusedCode = 1;
@@ -84,12 +85,14 @@ public:
         if (!user || !room_.context_.money.saveProgress(user->account.userId, level, experience, this)) return false;
         user->account.level = level;
         user->account.experience = experience;
+        user->enterPacket.reset();
         return true;
     }
     bool saveCannonType(uint16_t index, uint32_t cannonType) override {
         User* user = seated(index);
         if (!user || !room_.context_.money.saveCannonType(user->account.userId, cannonType, this)) return false;
         user->account.cannonType = cannonType;
+        user->enterPacket.reset();
         return true;
     }
     const std::vector<CannonLevel>& cannonLevels() const override { return room_.settings_.cannonLevels; }
@@ -209,22 +212,25 @@ RoomServer::Verdict RoomServer::onLogon(Session& s, uint32_t& /*userId*/, const 
     if (!logon) return Verdict::Refuse;
     std::weak_ptr<Session> weak = s.shared_from_this();
     const uint32_t claimed = logon->userId;
-    context_.plaza.verifyUser(claimed, logon->password,
-                              [this, weak, claimed, alive = alive_](std::optional<Account> account) {
-                                  auto session = weak.lock();
-                                  if (!*alive || !session || !session->isOpen()) return;
-                                  auto& connection = static_cast<RoomConnection&>(session->handler());
-                                  if (!account || account->userId != claimed) {
-                                      Bytes record = failure(kLogonRefusedCode, kBadLogonText);
-                                      session->send(kMainLogon, kSubLogonFailure, record.data(),
-                                                    static_cast<int>(record.size()));
-                                      session->log("request 1/1 room logon user %u -> refused", claimed);
-                                      session->closeAfterSend("room logon refused");
-                                      return;
-                                  }
-                                  finishLogon(*session, connection.userId, *account);
-                                  session->resume();
-                              });
+    using Verified = plaza::PlazaService::Verified;
+    context_.plaza.verifyUser(
+        claimed, logon->password, s.peerAddress(), s.openFlag(),
+        [this, weak, claimed, alive = alive_](Verified verdict, std::optional<Account> account) {
+            auto session = weak.lock();
+            if (!*alive || !session || !session->isOpen()) return;
+            auto& connection = static_cast<RoomConnection&>(session->handler());
+            if (verdict != Verified::Ok || !account || account->userId != claimed) {
+                const bool busy = verdict == Verified::Busy;
+                Bytes record = failure(kLogonRefusedCode, busy ? kBusyText : kBadLogonText);
+                session->send(kMainLogon, kSubLogonFailure, record.data(), static_cast<int>(record.size()));
+                session->logRepeated(busy ? "room logon refused, busy" : "room logon refused",
+                                     "request 1/1 room logon user %u -> refused%s", claimed, busy ? ", busy" : "");
+                session->closeAfterSend(busy ? "room logon refused, busy" : "room logon refused");
+                return;
+            }
+            // Reading resumes once the newcomer has the whole room.
+            finishLogon(*session, connection.userId, *account);
+        });
     return Verdict::Pending;
 }
 
@@ -238,20 +244,49 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
     user.account = account;
     user.session = s.shared_from_this();
     user.sessionId = s.id();
+    user.arrival = ++arrivals_;
     userId = account.userId;
+    s.markEstablished();
     s.setKeepAlive(settings_.keepAlive);
 
     sendTo(user, kMainLogon, kSubLogonSuccess, logonSuccess(0, 0));
     sendTo(user, kMainLogon, kSubCannonTable, cannonTable(settings_.cannonLevels));
-    const Bytes mine = userEnter(user.account, user.state);
-    sendTo(user, kMainUser, kSubUserEnter, mine);
-    for (auto& [id, other] : users_) {
-        if (id == userId) continue;
-        sendTo(user, kMainUser, kSubUserEnter, userEnter(other.account, other.state));
-        sendTo(other, kMainUser, kSubUserEnter, mine);
+    const SharedPacket mine = enterPacketOf(user);
+    s.sendShared(mine);
+    for (auto& [id, other] : users_)
+        if (id != userId)
+            if (auto session = other.session.lock()) session->sendShared(mine);
+    sendRoster(userId, s.id(), 0);
+}
+
+void RoomServer::sendRoster(uint32_t newcomer, uint64_t sessionId, uint32_t after) {
+    auto me = users_.find(newcomer);
+    if (me == users_.end() || me->second.sessionId != sessionId) return;  // left, or logged on again
+    auto session = me->second.session.lock();
+    if (!session || !session->isOpen()) return;
+    // A quarter of the queue limit at a time (the records are shared, so a slot each): the limit
+    // is for a peer that does not read, not for the room's own answer, however many users it
+    // names; the rest is for what the room sends meanwhile.
+    const size_t chunkBytes = session->queueLimit() / 4;
+    const uint64_t arrival = me->second.arrival;
+    size_t queued = 0;
+    auto it = users_.upper_bound(after);
+    for (; it != users_.end() && queued < chunkBytes; ++it) {
+        User& other = it->second;
+        if (other.arrival >= arrival) continue;  // itself, or came later and was announced
+        session->sendShared(enterPacketOf(other));
+        queued += SendQueue::kSharedSlotBytes;
     }
-    sendTo(user, kMainLogon, kSubLogonFinish, {});
-    s.log("request 1/1 room logon user %u -> ok, %zu in the room", userId, users_.size());
+    if (it != users_.end()) {
+        const uint32_t next = std::prev(it)->first;
+        session->whenQueueBelow(chunkBytes / 2, [this, newcomer, sessionId, next, alive = alive_] {
+            if (*alive) sendRoster(newcomer, sessionId, next);
+        });
+        return;
+    }
+    session->send(kMainLogon, kSubLogonFinish);
+    session->log("request 1/1 room logon user %u -> ok, %zu in the room", newcomer, users_.size());
+    session->resume();
 }
 
 void RoomServer::onClosed(Session& s, uint32_t userId) {
@@ -370,6 +405,7 @@ void RoomServer::seat(User& user, Seat where) {
     tables_[where.table]->chair(where.chair) = user.account.userId;
     user.state.seat = where;
     user.state.status = kStatusSeated;
+    user.enterPacket.reset();
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, sceneOf(user)));
     broadcast(kMainTable, kSubTableEnter, playerSeat(user.account, where));
     tables_[where.table]->simulation().onPlayerSit(where.chair);
@@ -383,13 +419,23 @@ void RoomServer::standUp(User& user) {
     tables_[was.table]->chair(was.chair) = 0;
     user.state.seat = {};
     user.state.status = kStatusFree;
+    user.enterPacket.reset();
     tables_[was.table]->simulation().onPlayerLeave(was.chair);
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, 0));
     broadcast(kMainTable, kSubTableLeave, twoWords(was.table, was.chair));
 }
 
+const SharedPacket& RoomServer::enterPacketOf(User& user) {
+    if (!user.enterPacket) {
+        const Bytes record = userEnter(user.account, user.state);
+        user.enterPacket = Session::buildPacket(kMainUser, kSubUserEnter, record.data(), static_cast<int>(record.size()));
+    }
+    return user.enterPacket;
+}
+
 void RoomServer::setStatus(User& user, uint8_t status) {
     user.state.status = status;
+    user.enterPacket.reset();
     broadcast(kMainUser, kSubUserStatus, userStatus(user.account.userId, user.state, sceneOf(user)));
 }
 
@@ -411,8 +457,12 @@ void RoomServer::sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& pa
 }
 
 void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except) {
-    for (auto& [id, user] : users_)
-        if (id != except) sendTo(user, main, sub, payload);
+    // Built and enciphered once for the whole room.
+    const SharedPacket packet = Session::buildPacket(main, sub, payload.data(), static_cast<int>(payload.size()));
+    for (auto& [id, user] : users_) {
+        if (id == except) continue;
+        if (auto s = user.session.lock()) s->sendShared(packet);
+    }
 }
 
 bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
@@ -428,13 +478,17 @@ bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t 
     account.gold = balance.gold;
     account.diamond = balance.diamond;
     account.phoneBill = static_cast<uint32_t>(balance.phoneBill);
+    it->second.enterPacket.reset();  // newcomers are sent the new score
     return true;
 }
 
 void RoomServer::reload(uint32_t userId) {
     auto it = users_.find(userId);
     if (it == users_.end()) return;
-    if (auto stored = context_.plaza.accounts().findByUserId(userId)) it->second.account = *stored;
+    if (auto stored = context_.plaza.accounts().findByUserId(userId)) {
+        it->second.account = *stored;
+        it->second.enterPacket.reset();
+    }
 }
 
 void RoomServer::noteScore(uint32_t userId) {

@@ -5,7 +5,8 @@
 // carries a TableSimulation for its game. Runs on the event loop thread.
 #pragma once
 
-#include "server/host/RoomService.h"
+#include "server/core/SendQueue.h"
+#include "server/room/RoomService.h"
 #include "server/room/RoomWire.h"
 #include "server/room/TableSimulation.h"
 
@@ -59,11 +60,20 @@ private:
         PlayerState state;
         std::weak_ptr<Session> session;
         uint64_t sessionId = 0;
+        // Order of arrival: a newcomer is sent the users that came before it; later ones reach it
+        // as they arrive.
+        uint64_t arrival = 0;
+        // The user-enter packet as it goes on the wire, shared by the queues of the newcomers of
+        // a crowded room; dropped whenever the account or the state changes.
+        SharedPacket enterPacket;
     };
     class Table;
 
     Verdict onLogon(Session& s, uint32_t& userId, const unsigned char* data, int size);
     void finishLogon(Session& s, uint32_t& userId, const Account& account);
+    // Sends the newcomer the users after `after` (by user id) that came before it, a chunk at a
+    // time as its connection drains, then the logon finish.
+    void sendRoster(uint32_t newcomer, uint64_t sessionId, uint32_t after);
     Verdict onTableRequest(Session& s, User& user);
     Verdict onSitDown(Session& s, User& user, Seat seat);
     Verdict onQuickSit(Session& s, User& user);
@@ -75,6 +85,7 @@ private:
     void seat(User& user, Seat seat);
     void standUp(User& user);
     void setStatus(User& user, uint8_t status);
+    const SharedPacket& enterPacketOf(User& user);
     void sendTo(User& user, uint16_t main, uint16_t sub, const Bytes& payload);
     void broadcast(uint16_t main, uint16_t sub, const Bytes& payload, uint32_t except = 0);
     User* userAt(Seat seat);
@@ -95,6 +106,7 @@ private:
     std::vector<uint32_t> pendingScores_;
     asio::steady_timer scoreTimer_;
     bool scoreTimerArmed_ = false;
+    uint64_t arrivals_ = 0;
     std::shared_ptr<bool> alive_;
 };
 

@@ -2,8 +2,6 @@
 
 #include "server/store/Database.h"
 
-#include <openssl/rand.h>
-
 namespace kelp::server {
 namespace {
 
@@ -80,19 +78,6 @@ CREATE TABLE IF NOT EXISTS gift_code_uses(
   PRIMARY KEY(code, user_id));
 )sql";
 
-std::string randomHex(size_t bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string raw(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
-        return {};
-    std::string out;
-    for (unsigned char c : raw) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 }  // namespace
 
 bool createSchema(Database& db) {
@@ -101,18 +86,6 @@ bool createSchema(Database& db) {
         auto version = db.prepare("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', ?1)");
         return version.bind(1, std::to_string(kSchemaVersion)).run();
     });
-}
-
-std::string serverSecret(Database& db) {
-    auto read = db.prepare("SELECT value FROM meta WHERE key = 'secret'");
-    if (read.step() == Statement::Step::Row) return read.columnText(0);
-    read.reset();
-    std::string secret = randomHex(32);
-    if (secret.empty()) return {};
-    auto write = db.prepare("INSERT OR IGNORE INTO meta(key, value) VALUES('secret', ?1)");
-    if (!write.bind(1, secret).run()) return {};
-    if (read.step() == Statement::Step::Row) return read.columnText(0);
-    return {};
 }
 
 }  // namespace kelp::server

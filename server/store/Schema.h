@@ -1,8 +1,5 @@
-// The server's tables, created on start when they are missing, and the server's own secret
-// (kept in the database so that visitor passwords survive a restart).
+// The server's tables, created on start when they are missing.
 #pragma once
-
-#include <string>
 
 namespace kelp::server {
 
@@ -12,9 +9,5 @@ inline constexpr int kSchemaVersion = 1;
 
 // Creates every table and index that does not exist yet; false when the database refuses.
 bool createSchema(Database& db);
-
-// The random 32-byte secret of this database as 64 hexadecimal characters, made on first use.
-// Empty on failure.
-std::string serverSecret(Database& db);
 
 }  // namespace kelp::server

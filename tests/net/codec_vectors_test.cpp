@@ -35,6 +35,9 @@ TEST(CodecVectors, BuildsTheWireBytesAndDeciphersThemBack) {
         unsigned sum = received[1];
         for (size_t i = 4; i < received.size(); ++i) sum += received[i];
         EXPECT_EQ(sum % 256, 0u);
+        EXPECT_TRUE(kelp::net::checkCodeMatches(received.data(), static_cast<int>(received.size())));
+        received.back() ^= 0x10;
+        EXPECT_FALSE(kelp::net::checkCodeMatches(received.data(), static_cast<int>(received.size())));
     }
 }
 

@@ -1,9 +1,11 @@
-// Starts a kelp-server per test on ephemeral ports with the cheapest password hash, a manual
-// clock and a captured log, and gives the tests logon shortcuts.
+// Starts a kelp-server per test on ephemeral ports with the cheapest password hash, manual
+// clocks (the wall clock of the daily rules, the steady clock of time-outs and heartbeats) and a
+// captured log, and gives the tests logon shortcuts.
 #pragma once
 
 #include "TestClient.h"
 #include "server/host/KelpServer.h"
+#include "server/plaza/PlazaService.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,9 @@ protected:
         o.hashThreads = 2;
         o.plaza.hashCost = HashCost::lowest();
         o.clock = [now = now_] { return now->load(); };
+        o.monotonicClock = [now = steadyNow_] { return now->load(); };
+        // Tests read the log for what happened: nothing is left out for its volume.
+        o.logBudget.burstLines = 1e12;
         o.logSink = [log = log_](std::string_view line) {
             std::lock_guard lock(log->mutex);
             log->lines.emplace_back(line);
@@ -48,6 +53,8 @@ protected:
 
     uint16_t port() const { return server_->plazaPort(); }
     void advanceDays(int days) { *now_ += int64_t{86400} * days; }
+    // Time-outs and heartbeats happen at the server's next sweep, a fraction of a second later.
+    void advanceSteady(std::chrono::milliseconds by) { *steadyNow_ += by.count(); }
 
     std::unique_ptr<TestClient> connected() {
         auto client = std::make_unique<TestClient>();
@@ -72,6 +79,51 @@ protected:
         return parseLogonSuccess(answer->payload).value_or(LogonAnswer{});
     }
 
+    // One player in a room: its account and its room connection.
+    struct RoomPlayer {
+        LogonAnswer account;
+        std::unique_ptr<TestClient> client;
+    };
+
+    // Registers `name` and logs it on to the room at `port` (the first room when 0), reading up
+    // to the logon finish.
+    RoomPlayer enterRoom(const std::string& name, uint16_t port = 0) {
+        RoomPlayer p;
+        p.account = registerAccount(name, "pw");
+        p.client = std::make_unique<TestClient>();
+        EXPECT_TRUE(p.client->connect(port != 0 ? port : server_->roomPort()));
+        EXPECT_TRUE(p.client->send(1, 1, roomLogon(p.account.userId, p.account.password)));
+        EXPECT_TRUE(readUntil(*p.client, 1, 102)) << name << " did not finish its room logon";
+        return p;
+    }
+
+    // Reads packets up to the first (main, sub), counting the heartbeats on the way; false when
+    // the deadline passes or the server closes first.
+    static bool readUntil(TestClient& client, uint16_t main, uint16_t sub, int* heartbeats = nullptr) {
+        for (;;) {
+            auto packet = client.receive();
+            if (!packet) return false;
+            if (heartbeats && packet->main == 400 && packet->sub == 1) ++*heartbeats;
+            if (packet->main == main && packet->sub == sub) return true;
+        }
+    }
+
+    // Waits until the plaza holds `count` broadcast subscriptions (a subscription has no answer).
+    bool subscribed(size_t count) {
+        size_t subscribers = 0;
+        for (auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;) {
+            server_->runOnLoop([&](plaza::PlazaService& plaza) { subscribers = plaza.broadcaster().subscriberCount(); });
+            if (subscribers == count) return true;
+        }
+        return false;
+    }
+
+    size_t logCount(const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : logLines()) count += line.find(text) != std::string::npos;
+        return count;
+    }
+
     std::vector<std::string> logLines() {
         std::lock_guard lock(log_->mutex);
         return log_->lines;
@@ -82,6 +134,7 @@ protected:
         std::vector<std::string> lines;
     };
     std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(kNoon);
+    std::shared_ptr<std::atomic<int64_t>> steadyNow_ = std::make_shared<std::atomic<int64_t>>(1'000'000);
     std::shared_ptr<CapturedLog> log_ = std::make_shared<CapturedLog>();
     std::unique_ptr<KelpServer> server_;
 };

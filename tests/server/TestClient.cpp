@@ -18,10 +18,26 @@ namespace kelp::server::test {
 
 TestClient::~TestClient() { close(); }
 
-bool TestClient::connect(uint16_t port) {
+bool TestClient::connect(uint16_t port, int receiveBufferBytes) { return open(port, receiveBufferBytes, nullptr); }
+
+bool TestClient::connectFrom(const std::string& sourceAddress, uint16_t port) {
+    return open(port, 0, sourceAddress.c_str());
+}
+
+bool TestClient::open(uint16_t port, int receiveBufferBytes, const char* sourceAddress) {
     close();
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) return false;
+    if (receiveBufferBytes > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+    if (sourceAddress) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, sourceAddress, &source.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close();
+            return false;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -26,7 +26,12 @@ public:
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
 
-    bool connect(uint16_t port);
+    // A receive buffer of `receiveBufferBytes` (0: the system's) makes a client that stops
+    // reading fill the server's side quickly.
+    bool connect(uint16_t port, int receiveBufferBytes = 0);
+    // From another loopback address (127.0.0.0/8), so that one test can stand for many players'
+    // addresses.
+    bool connectFrom(const std::string& sourceAddress, uint16_t port);
     void close();
 
     // Builds, enciphers and writes one packet.
@@ -42,6 +47,7 @@ public:
     std::optional<Packet> request(uint16_t main, uint16_t sub, const Bytes& payload = {});
 
 private:
+    bool open(uint16_t port, int receiveBufferBytes, const char* sourceAddress);
     bool readExactly(unsigned char* out, size_t size, std::chrono::steady_clock::time_point until);
     int fd_ = -1;
     bool eof_ = false;

@@ -172,7 +172,10 @@ TEST_F(LogonTest, PasswordTextOfTheLogonAnswerVerifiesTheUser) {
     auto verify = [&](uint32_t userId, const std::string& text) {
         auto result = std::make_shared<std::promise<std::optional<Account>>>();
         server_->runOnLoop([&](plaza::PlazaService& plaza) {
-            plaza.verifyUser(userId, text, [result](std::optional<Account> a) { result->set_value(std::move(a)); });
+            plaza.verifyUser(userId, text, "127.0.0.1", nullptr,
+                             [result](plaza::PlazaService::Verified, std::optional<Account> a) {
+                                 result->set_value(std::move(a));
+                             });
         });
         auto future = result->get_future();
         EXPECT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);

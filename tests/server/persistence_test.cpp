@@ -1,5 +1,14 @@
-// A file database survives a restart: accounts, visitor passwords and money.
+// A file database survives a restart: accounts, visitor passwords and money. The key the visitor
+// passwords derive from lives in a key file of its own beside it.
 #include "ServerFixture.h"
+#include "server/store/Database.h"
+#include "server/store/Schema.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/support/TempDir.h"
 
@@ -13,8 +22,73 @@ protected:
         o.databasePath = dir_.file("kelp.db");
         return o;
     }
+    std::string visitorPassword(const std::string& machine) {
+        auto answer = connected()->request(1, 5, visitorLogon(machine));
+        EXPECT_TRUE(answer && answer->sub == 100);
+        return answer ? parseLogonSuccess(answer->payload).value_or(LogonAnswer{}).password : "";
+    }
+    // The key an older server kept in the database, if any.
+    std::string keyInDatabase(const std::filesystem::path& file) {
+        auto db = Database::open(file.string(), nullptr);
+        auto read = db->prepare("SELECT value FROM meta WHERE key = 'secret'");
+        return read.step() == Statement::Step::Row ? read.columnText(0) : "";
+    }
     testsupport::TempDir dir_{"kelp-server-test"};
 };
+
+TEST_F(PersistenceTest, TheDatabaseAloneDoesNotDeriveTheVisitorsPasswords) {
+    startServer(fileOptions());
+    const std::string password = visitorPassword("copied-machine");
+    server_->stop();
+    const auto key = dir_.root() / "kelp.db.key";
+    struct stat info{};
+    ASSERT_EQ(::stat(key.c_str(), &info), 0) << "a key file beside the database";
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(keyInDatabase(dir_.root() / "kelp.db"), "");
+
+    // A copy of the database without the key file: the same visitor gets another password.
+    std::filesystem::create_directories(dir_.root() / "copy");
+    std::filesystem::copy_file(dir_.root() / "kelp.db", dir_.root() / "copy" / "kelp.db");
+    ServerOptions copy = fileOptions();
+    copy.databasePath = dir_.file("copy/kelp.db");
+    startServer(std::move(copy));
+    EXPECT_NE(visitorPassword("copied-machine"), password);
+}
+
+TEST_F(PersistenceTest, AKeyFileOthersMayReadIsRefused) {
+    startServer(fileOptions());
+    server_->stop();
+    std::filesystem::permissions(dir_.root() / "kelp.db.key", std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    KelpServer server;
+    std::string error;
+    EXPECT_FALSE(server.start(fileOptions(), &error));
+    EXPECT_NE(error.find("0600"), std::string::npos) << error;
+}
+
+// A database from before the key file: its key moves to the file, so visitors keep their
+// passwords, and leaves the database.
+TEST_F(PersistenceTest, AnOlderDatabasesKeyMovesToTheKeyFile) {
+    const std::string oldKey(64, 'a');
+    {
+        auto db = Database::open(dir_.file("kelp.db"), nullptr);
+        ASSERT_TRUE(db && createSchema(*db));
+        ASSERT_TRUE(db->exec("INSERT INTO meta(key, value) VALUES('secret', '" + oldKey + "')"));
+    }
+    startServer(fileOptions());
+    server_->stop();
+    std::ifstream file(dir_.root() / "kelp.db.key");
+    std::string stored;
+    file >> stored;
+    EXPECT_EQ(stored, oldKey);
+    EXPECT_EQ(keyInDatabase(dir_.root() / "kelp.db"), "");
+    // Not even in the database's free pages or its journal.
+    for (const char* name : {"kelp.db", "kelp.db-wal"}) {
+        std::ifstream raw(dir_.root() / name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(oldKey), std::string::npos) << name;
+    }
+}
 
 TEST_F(PersistenceTest, RestartKeepsAccountsVisitorsAndMoney) {
     startServer(fileOptions());

@@ -14,6 +14,14 @@ Bytes rawHeader(uint16_t size, uint16_t main, uint16_t sub) {
             static_cast<unsigned char>(sub), static_cast<unsigned char>(sub >> 8)};
 }
 
+// A well-formed balancer request whose check code is off by one.
+Bytes wrongCheckCode() {
+    Bytes packet(8);
+    net::buildPacket(packet.data(), 8, 3, 4, nullptr, 0);
+    ++packet[1];
+    return packet;
+}
+
 TEST_F(RobustnessTest, BadInputClosesOnlyThatConnection) {
     startServer();
     LogonAnswer user = registerAccount("bystander", "pw");
@@ -30,6 +38,7 @@ TEST_F(RobustnessTest, BadInputClosesOnlyThatConnection) {
         {"size field below 8", rawHeader(5, 3, 4), 0, 0, {}},
         {"size field of 0", rawHeader(0, 3, 4), 0, 0, {}},
         {"size field above 16384", rawHeader(16385, 3, 4), 0, 0, {}},
+        {"wrong check code", wrongCheckCode(), 0, 0, {}},
         {"account logon one byte short", {}, 1, 2, Bytes(233, 0)},
         {"account logon one byte long", {}, 1, 2, Bytes(235, 0)},
         {"refresh of five bytes", {}, 300, 302, Bytes(5, 0)},
@@ -89,18 +98,49 @@ TEST_F(RobustnessTest, ConnectionsPerAddressAreLimited) {
     ASSERT_TRUE(first->request(3, 6));
 }
 
+// On the steady clock: the connection that said nothing for 30 s goes, the one that spoke within
+// them stays.
 TEST_F(RobustnessTest, SilentConnectionsAreClosedAfterTheIdleTimeOut) {
-    ServerOptions options = baseOptions();
-    options.plazaLimits.idleTimeout = std::chrono::milliseconds(150);
-    startServer(std::move(options));
+    startServer();
+    LogonAnswer user = registerAccount("talker", "pw");
     auto silent = connected();
-    EXPECT_TRUE(silent->closedByServer(5000ms));
-    auto idleLine = [&] {
-        for (const auto& line : logLines())
-            if (line.find("closed (idle time-out)") != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(idleLine());
+    auto talker = connected();
+    // Answered, so both connections were accepted before the clock moves.
+    ASSERT_TRUE(talker->request(300, 277, userIdRecord(user.userId)));
+    advanceSteady(20s);
+    ASSERT_TRUE(talker->request(300, 277, userIdRecord(user.userId)));
+    advanceSteady(11s);
+    EXPECT_TRUE(silent->closedByServer());
+    auto answer = talker->request(300, 277, userIdRecord(user.userId));
+    ASSERT_TRUE(answer) << "the talking connection was closed too";
+    EXPECT_EQ(answer->sub, 278);
+    EXPECT_EQ(logCount("closed (idle time-out)"), 1u);
+}
+
+// A room listener with a 1 s idle time-out: a player who answers its heartbeats stays, a silent
+// one goes and leaves the room.
+TEST_F(RobustnessTest, RoomListenersCloseSilentPlayersAfterTheirIdleTimeOut) {
+    ServerOptions options = baseOptions();
+    options.roomLimits.idleTimeout = 1s;
+    startServer(std::move(options));
+    RoomPlayer silent = enterRoom("silent");
+    RoomPlayer talker = enterRoom("talker");
+    ASSERT_TRUE(readUntil(*silent.client, 3, 100)) << "the talker's arrival";
+    advanceSteady(600ms);
+    ASSERT_TRUE(talker.client->send(400, 1));
+    // The table list is answered, so the heartbeat before it has been read.
+    ASSERT_TRUE(talker.client->send(300, 15));
+    ASSERT_TRUE(readUntil(*talker.client, 300, 11));
+    advanceSteady(600ms);
+    EXPECT_TRUE(silent.client->closedByServer());
+    // The talker hears that the silent player left, and is still served.
+    for (;;) {
+        auto packet = talker.client->receive();
+        ASSERT_TRUE(packet) << "the silent player's leaving never came";
+        if (packet->main == 3 && packet->sub == 102 && le32(packet->payload, 0) == silent.account.userId) break;
+    }
+    ASSERT_TRUE(talker.client->send(300, 15));
+    EXPECT_TRUE(readUntil(*talker.client, 300, 11));
 }
 
 }  // namespace

@@ -162,11 +162,12 @@ class BroadcastTest : public ServerFixture {};
 TEST_F(BroadcastTest, SubscribersGetAnnouncementsBigWinsAndRedPackets) {
     ServerOptions options = baseOptions();
     options.plaza.rewards.giftCodes.push_back({999999, 60000, 0, 0, -1});
-    options.plaza.broadcast.keepAlive = std::chrono::milliseconds(20);
     startServer(std::move(options));
     auto subscriber = connected();
     ASSERT_TRUE(subscriber->send(300, 301));
     // Subscribed connections are kept alive with heartbeats, which the client answers.
+    EXPECT_FALSE(subscriber->receive(300ms)) << "no heartbeat before its time";
+    advanceSteady(plaza::BroadcastPace{}.keepAlive);
     auto heartbeat = subscriber->receive();
     ASSERT_TRUE(heartbeat);
     EXPECT_EQ(heartbeat->main, 400);

@@ -20,11 +20,11 @@ protected:
         }
     }
 
-    Player enter(const std::string& name) {
+    Player enter(const std::string& name, int receiveBuffer = 0) {
         Player p;
         p.account = registerAccount(name, "pw");
         p.client = std::make_unique<TestClient>();
-        EXPECT_TRUE(p.client->connect(server_->roomPort()));
+        EXPECT_TRUE(p.client->connect(server_->roomPort(), receiveBuffer));
         EXPECT_TRUE(p.client->send(1, 1, roomLogon(p.account.userId, p.account.password)));
         EXPECT_TRUE(readUntil(*p.client, 1, 102));
         return p;
@@ -37,7 +37,7 @@ TEST_F(SlowReaderTest, PlayerFloodingRequestsWithoutReadingIsDroppedAndTheRoomGo
     ServerOptions options = baseOptions();
     options.roomLimits.maxQueuedBytes = 4096;
     startServer(std::move(options));
-    Player flooder = enter("flooder");
+    Player flooder = enter("flooder", 4096);
     ASSERT_TRUE(flooder.client->send(3, 10));  // quick sit: the table list then names the player
     ASSERT_TRUE(readUntil(*flooder.client, 300, 14));
 

@@ -132,6 +132,26 @@ TEST_F(SoundManagerTest, VolumesSurviveARestartOnceSaved) {
     EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 0.0f);
 }
 
+TEST_F(SoundManagerTest, SwitchedOffSoundsStaySilentAndTheSwitchesSurviveARestart) {
+    SoundManager* sound = SoundManager::shared();
+    sound->setMusicVolume(0.6f);
+    sound->setMusicEnabled(false);
+    sound->setSoundEnabled(false);
+    EXPECT_FLOAT_EQ(audio_->getBackgroundMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(sound->getMusicVolume(), 0.6f) << "the volume is kept for when the music is on again";
+    const int effects = audio_->count("playEffect");
+    sound->play("click", AUDIO_EFFECT);
+    EXPECT_EQ(audio_->count("playEffect"), effects);
+    sound->saveSettings();
+
+    sound = restart();
+    EXPECT_FALSE(sound->isMusicEnabled());
+    EXPECT_FALSE(sound->isSoundEnabled());
+    EXPECT_FLOAT_EQ(audio_->getBackgroundMusicVolume(), 0.0f);
+    sound->setMusicEnabled(true);
+    EXPECT_FLOAT_EQ(audio_->getBackgroundMusicVolume(), 0.6f);
+}
+
 TEST_F(SoundManagerTest, MissingTablesPlayNothing) {
     std::filesystem::remove(dir_.file("sounds.plist"));
     std::filesystem::remove(dir_.file("music.plist"));

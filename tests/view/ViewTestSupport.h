@@ -3,13 +3,20 @@
 // store in a folder of its own, a manual clock, and touches and keys through the event dispatcher.
 #pragma once
 
+#include "app/CGlobalUserInfo.h"
+#include "app/DF.h"
+#include "app/FrontEnd.h"
 #include "app/StringData.h"
+#include "plaza/RoomData.h"
+#include "room/Launcher.h"
+#include "room/LoadingSceneBase.h"
 #include "audio/SoundManager.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/files/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
@@ -17,6 +24,8 @@
 #include "kelp/BuildSettings.h"
 #include "tests/support/TempDir.h"
 #include "view/ui/BackKeyHandler.h"
+#include "view/ui/KelpDialog.h"
+#include "view/ui/TipBox.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +35,21 @@
 namespace viewtest {
 
 inline constexpr float kFrame = 0.025f;
+
+// A loading scene that only records: it does not start the launcher's loading.
+class QuietLoadingScene : public LoadingSceneBase {
+public:
+    static QuietLoadingScene* create() { return engine::createAutoreleased<QuietLoadingScene>(); }
+    void onEnterTransitionDidFinish() override { engine::Scene::onEnterTransitionDidFinish(); }
+};
+
+// The host's account SDK, counting what the screens ask of it.
+struct FakeAccountSdk : Kelp::IHostAccountSdk {
+    int logins = 0;
+    int exits = 0;
+    void onBaiduLogin() override { ++logins; }
+    void onBaiduExit() override { ++exits; }
+};
 
 class ViewFixture : public ::testing::Test {
 protected:
@@ -42,12 +66,25 @@ protected:
         scene = engine::Scene::create();
         director->runWithScene(scene);
         director->tick(0);
+        CGlobalUserInfo::GetInstance()->ResetUserInfoData();
+        RoomData::getInstance()->reset();
+        DF::shared()->showDailyPanels = 0;
+        GlobelDef::Hall_Into_type = -1;
+        // Rooms entered in a test go no further than a recording loading scene.
+        LauncherHooks hooks;
+        hooks.makeLoadingScene = []() -> LoadingSceneBase* { return QuietLoadingScene::create(); };
+        Launcher::getInstance()->setHooks(std::move(hooks));
+        Kelp::Device::setHostAccountSdk(&sdk);
     }
     void TearDown() override {
+        Kelp::Device::setHostAccountSdk(nullptr);
+        Launcher::destroyInstance();
         director->reset();
         BackKeyHandlerMgr::getInstance()->clear();
         engine::NotificationCenter::destroyInstance();
         engine::SpriteFrameCache::destroyInstance();
+        // Loads still waiting belong to this test's frames (the next test counts frames from 0).
+        engine::TextureCache::destroyInstance();
         SoundManager::purge();
         engine::AudioEngine::destroyInstance();
         engine::UserDefault::destroyInstance();
@@ -94,6 +131,33 @@ protected:
     }
     std::string text(const char* key) { return StringData::shared()->stringFromKey(key); }
 
+    // What is on top of the running scene.
+    template <typename T>
+    T* onTop() const {
+        engine::Scene* running = director->getRunningScene();
+        if (running == nullptr) return nullptr;
+        T* found = nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* t = dynamic_cast<T*>(child)) found = t;
+        return found;
+    }
+    std::string toastText() const {
+        TipBox* box = onTop<TipBox>();
+        return box ? box->getText() : "";
+    }
+    // A fishing room of the room list.
+    static void addFishingRoom(int id, int enterScore, int minCannon, int online = 0) {
+        RoomInfo room;
+        room.roomID = id;
+        room.roomType = 1;
+        room.enterScore = enterScore;
+        room.minCannonMultiple = minCannon;
+        room.onlineCount = online;
+        RoomData::getInstance()->insertRoomInfo(room);
+    }
+    static tagGlobalUserData& user() { return *CGlobalUserInfo::GetInstance()->GetGlobalUserData(); }
+
+    FakeAccountSdk sdk;
     engine::ManualClock clock;
     engine::ScopedClock scopedClock{clock};
     engine::Director* director = nullptr;

@@ -38,3 +38,5 @@ std::string fillFormat(const std::string& format, std::initializer_list<std::str
 std::string formatKey(const char* key, std::initializer_list<std::string> args) {
     return fillFormat(StringData::shared()->stringFromKey(key), args);
 }
+
+std::string numbered(const char* pattern, long long n) { return fillFormat(pattern, {std::to_string(n)}); }

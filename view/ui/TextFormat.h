@@ -14,3 +14,6 @@ template <typename N>
 std::string num(N value) {
     return std::to_string(value);
 }
+
+// A numbered picture or key of a family written as a pattern ("face_%d.png", 3 → "face_3.png").
+std::string numbered(const char* pattern, long long n);

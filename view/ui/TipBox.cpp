@@ -1,5 +1,6 @@
 #include "view/ui/TipBox.h"
 
+#include "app/FrontEnd.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -9,7 +10,8 @@
 #include "view/ui/ShieldLayer.h"
 
 TipBox* TipBox::Toast(const std::string& text, std::function<void()> callback) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    // A toast shown while the screen is changing belongs to the screen that is coming.
+    engine::Scene* scene = kelp::sceneForMessages();
     if (scene == nullptr) {
         engine::logInfo("toast: %s", text.c_str());
         return nullptr;

@@ -18,7 +18,8 @@ public:
     static constexpr float kStaySeconds = 1.0f;
     static constexpr float kStayWithCallbackSeconds = 2.0f;
 
-    // Shows `text` on the running scene (nothing without one; the text is logged). Returns the box.
+    // Shows `text` on the running scene, or on the scene about to replace it (nothing without one;
+    // the text is logged). Returns the box.
     static TipBox* Toast(const std::string& text, std::function<void()> callback = {});
 
     const std::string& getText() const { return text_; }

@@ -7,10 +7,15 @@
 #include "engine/files/FileUtils.h"
 #include "game/logic/FishingGame.h"
 #include "kelp/BuildSettings.h"
+#include "platform/desktop/account/DesktopAccountLogin.h"
+#include "platform/desktop/autoplay/Autoplay.h"
 #include "platform/desktop/device/DesktopHost.h"
-#include "platform/desktop/shell/DemoScene.h"
+#include "platform/desktop/shell/Shell.h"
 #include "server/host/KelpServer.h"
+#include "view/FrontEnd.h"
+#include "view/logon/LogonScene.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +25,19 @@ namespace {
 
 // The development server's database lives beside the settings store.
 constexpr const char* kEmbeddedDatabaseName = "kelp-server.db";
+
+// The plaza every mission starts from, and the one the logon scene sets each time it is entered.
+void pointAt(const std::string& host, int port) {
+    IPConfig::getInstance()->setLogonServerAddr(host);
+    IPConfig::getInstance()->setLogonServerPort(port);
+    LogonScene::setLoginServer(host, port);
+}
+
+void printLine(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    engine::logInfo("%s", line.c_str());
+}
 
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -31,6 +49,8 @@ std::string withTrailingSlash(std::string path) {
 GameStartup::GameStartup(shell::ShellOptions options) : options_(std::move(options)) {}
 
 GameStartup::~GameStartup() {
+    Kelp::Device::setHostAccountSdk(nullptr);
+    autoplay_.reset();
     if (server_) server_->stop();
 }
 
@@ -49,8 +69,7 @@ bool GameStartup::prepare(std::string* error) {
     files->setSearchPaths({build::kGeneratedAssetsDir, build::kAuthoredAssetsDir});
 
     if (options_.server) {
-        IPConfig::getInstance()->setLogonServerAddr(options_.server->host);
-        IPConfig::getInstance()->setLogonServerPort(options_.server->port);
+        pointAt(options_.server->host, options_.server->port);
         return true;
     }
     return startEmbeddedServer(error);
@@ -72,8 +91,7 @@ bool GameStartup::startEmbeddedServer(std::string* error) {
         if (error) *error = "the development server did not start: " + reason;
         return false;
     }
-    IPConfig::getInstance()->setLogonServerAddr(server_->host());
-    IPConfig::getInstance()->setLogonServerPort(server_->plazaPort());
+    pointAt(server_->host(), server_->plazaPort());
     engine::logInfo("playing against the development server on %s:%u", server_->host().c_str(),
                     static_cast<unsigned>(server_->plazaPort()));
     return true;
@@ -84,10 +102,19 @@ shell::ShellCallbacks GameStartup::callbacks() {
     callbacks.start = [this] {
         installDesktopHost();
         installFishingGame();
-        // Until the logon screen exists, the engine demo stands in as the first scene.
-        setLogonSceneFactory([] { return shell::createDemoScene(); });
+        accountLogin_ = std::make_unique<DesktopAccountLogin>(options_.user, dataDir_, [] { shell::Shell::requestQuit(); });
+        Kelp::Device::setHostAccountSdk(accountLogin_.get());
+        view::installFrontEnd();
+        if (options_.autoplay) {
+            autoplay::AutoplayOptions play;
+            play.say = printLine;
+            play.screenshot = frameWriter_;
+            play.shotsDir = dataDir_;
+            autoplay_ = std::make_unique<autoplay::Autoplay>(std::move(play));
+        }
         app_ = std::make_unique<AppDelegate>();
         app_->applicationDidFinishLaunching();
+        if (autoplay_) autoplay_->start();
     };
     callbacks.lifecycle.enterBackground = [this] {
         if (app_) app_->applicationDidEnterBackground();
@@ -96,6 +123,11 @@ shell::ShellCallbacks GameStartup::callbacks() {
         if (app_) app_->applicationWillEnterForeground();
     };
     callbacks.finish = [this] {
+        if (autoplay_) {
+            autoplay_->stop();
+            std::fputs(autoplay_->summary().c_str(), stdout);
+            std::fflush(stdout);
+        }
         if (app_) app_->applicationWillTerminate();
     };
     return callbacks;

@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/shell/FramePacer.h"
@@ -19,6 +20,7 @@ namespace kelp::shell {
 namespace {
 
 std::atomic<int> stopSignal{0};
+std::atomic<bool> quitRequested{false};
 
 void onSignal(int signal) { Shell::requestStop(signal); }
 
@@ -27,6 +29,14 @@ int64_t nowMs() { return engine::currentClock().monotonicMillis(); }
 }  // namespace
 
 void Shell::requestStop(int signal) { stopSignal.store(signal > 0 ? signal : SIGTERM); }
+
+void Shell::requestQuit() { quitRequested.store(true); }
+
+bool Shell::saveFrame(const std::string& path) {
+    if (!renderer_) return false;
+    renderer_->drawScene(engine::Director::getInstance()->getRunningScene());
+    return renderer_->saveFrame(path);
+}
 
 Shell::Shell(ShellOptions options) : options_(std::move(options)) {}
 
@@ -65,6 +75,7 @@ bool Shell::limitReached(int64_t startMs, int64_t now) const {
 int Shell::run(const ShellCallbacks& callbacks) {
     if (!renderer_ && !open()) return 1;
     stopSignal.store(0);
+    quitRequested.store(false);
     auto previousInt = std::signal(SIGINT, onSignal);
     auto previousTerm = std::signal(SIGTERM, onSignal);
 
@@ -92,8 +103,12 @@ int Shell::run(const ShellCallbacks& callbacks) {
             }
         }
         if (quit) break;
-        if (options_.fast)
+        if (options_.fast) {
+            // Game time does not run ahead of the pictures being decoded: a loading screen takes
+            // the same number of frames however fast they are ticked.
+            engine::TextureCache::getInstance()->waitForPendingDecodes(std::chrono::seconds(10));
             director->tick(static_cast<float>(director->getAnimationInterval()));
+        }
         else
             director->mainLoop();
         ++frames_;
@@ -107,7 +122,7 @@ int Shell::run(const ShellCallbacks& callbacks) {
             status = 128 + signal;
             break;
         }
-        if (limitReached(startMs, now)) break;
+        if (limitReached(startMs, now) || quitRequested.load()) break;
         pacer.setInterval(director->getAnimationInterval());
         pacer.frameDone(now);
     }

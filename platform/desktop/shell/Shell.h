@@ -1,5 +1,6 @@
 // The `kelp` program's window loop: opens a window (or none with --headless), runs the first
-// scene, then makes one Director frame per interval — waiting for the deadline unless --fast —
+// scene, then makes one Director frame per interval — waiting for the deadline unless --fast, which
+// waits only for the pictures being decoded —
 // while feeding mouse, keys, text and window life into the engine, until the window closes, a
 // signal arrives or the run limit (--frames / --seconds) is reached. At exit it writes the last
 // frame as PNG when --screenshot asked for one.
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Renderer;
@@ -42,6 +44,10 @@ public:
 
     // Asks the loop to end after the current frame (a signal handler may call it).
     static void requestStop(int signal);
+    // Asks the loop to end after the current frame with status 0 (the player left the game).
+    static void requestQuit();
+    // Draws the running scene now and writes it as PNG; false when it cannot be written.
+    bool saveFrame(const std::string& path);
 
 private:
     bool limitReached(int64_t startMs, int64_t nowMs) const;

@@ -1,4 +1,5 @@
 #include "platform/desktop/shell/Shell.h"
+#include "tests/platform/shell/ClickScene.h"
 
 #include "engine/resources/Image.h"
 #include "engine/scene/Director.h"
@@ -103,27 +104,7 @@ TEST_F(ShellRun, InAWindowTheMouseReachesTheScene) {
     ASSERT_TRUE(windowed.open());
     int clicks = 0;
     ShellCallbacks callbacks;
-    callbacks.start = [&] {
-        engine::Scene* scene = engine::Scene::create();
-        engine::Widget* button = engine::Widget::create();
-        button->setTouchEnabled(true);
-        button->setContentSize({100, 100});
-        button->setPosition(200, 620);  // window pixels (150..250, 50..150)
-        button->addClickEventListener([&](engine::Ref*) { ++clicks; });
-        scene->addChild(button);
-        engine::Director::getInstance()->runWithScene(scene);
-        // A click once the scene is on screen (it enters during the first frame).
-        scene->scheduleOnce([](float) {
-            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                SDL_Event e{};
-                e.type = type;
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.x = 200;
-                e.button.y = 100;
-                SDL_PushEvent(&e);
-            }
-        }, 0.0f, "click");
-    };
+    callbacks.start = [&] { platformtest::runClickScene(&clicks); };
     EXPECT_EQ(windowed.run(callbacks), 0);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(windowed.framesRun(), 4u);

@@ -1,0 +1,37 @@
+// The hall's service panels that have no screen of their own yet, each made as a ServicePanel
+// with its title and what it can show today: recharge (coins, diamonds), phone-credit exchange,
+// noble gift, VIP, rankings, beginner gift, match description, PK search, the treasure map, and
+// the panels whose own screens come with the bank, mail and daily sign-in services.
+#pragma once
+
+#include "view/hall/panels/ServicePanel.h"
+
+#include <string>
+
+class MenuLayer;
+
+namespace hallpanels {
+
+ServicePanel* recharge();         // RechargeUI
+ServicePanel* diamondRecharge();  // DiamondRecharge
+ServicePanel* exchange();         // ExchangeNode
+ServicePanel* rankings();         // UIRankMainNode
+ServicePanel* beginnerGift();     // BeginBagNode
+ServicePanel* bank();
+ServicePanel* mail();
+ServicePanel* daySign();
+// NobleGiftNode; when it opened by itself after a login, closing it marks the package shown
+// today and lets the daily sign-in follow ("SHOW_DAILY_SIGN").
+ServicePanel* nobleGift(bool automatic);
+// VipUI: the VIP level and the VIP daily reward, asked for through the menu's free-gold mission.
+ServicePanel* vip(MenuLayer* menu);
+// UIMatchDes: the match of that room and its prize or fee; signing up enters the match room.
+ServicePanel* matchDescription(int roomIndex, const std::string& amountText);
+// UIPkSearch: the PK room's stake; searching enters the PK room.
+ServicePanel* pkSearch(int roomIndex);
+// The treasure-map room (fishing room 4).
+ServicePanel* treasureMap();
+
+}  // namespace hallpanels
+
+inline constexpr const char* kShowDailySignNotify = "SHOW_DAILY_SIGN";
