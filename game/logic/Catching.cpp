@@ -50,6 +50,7 @@ void ClientKernelSink::killListed(const CMD_S_CATCH_FISH& record) {
 
 void ClientKernelSink::OnCatchFish(const CMD_S_CATCH_FISH& record) {
     const int chair = static_cast<int>(record.dwChairID & 0xFFFF);
+    if (record.dwChairID == GetMeChairID()) ++localCatches_;
     if (record.dwFishID == 0) {
         killListed(record);
     } else if (CFishNode* fish = caughtFish(record.dwFishID)) {

@@ -104,6 +104,8 @@ public:
     uint32_t lockedFishOf(int chair) const;
     bool isCanFire() const { return canFire_; }
     int bulletCounter() const { return bulletCounter_; }
+    // The catches of the local chair the server has told of, over the process's tables.
+    int localCatches() const { return localCatches_; }
     void setBulletCounter(int counter) { bulletCounter_ = counter; }
     // A bullet's id: the chair's million (chairs 0 … 3; 0 for any other chair) plus the counter,
     // which goes 1, 2, … and after 500 000 starts again at 0.
@@ -266,6 +268,7 @@ private:
     std::vector<uint32_t> clearList_;
     std::string globalMessage_;
     int bulletCounter_ = 0;
+    int localCatches_ = 0;
     std::map<int, uint32_t> lockTable_;
     std::map<int32_t, GroupFirstIdSet> groups27_, groups28_, groups36_;
     // A caught screen-clearing fish's id → the fish that were on the table when it was caught.
