@@ -90,7 +90,8 @@ public:
     // ---- Shots, cannons and locks ----
     bool CanFire() override;
     int64_t Fire(bool allowed, int spread, int skillId = 0, int skillParam = 0) override;
-    // The local shot's own bullet; its result is what Fire returns.
+    // The local shot's own bullet (or shell, or laser), paid from the seat's coins; the coins left,
+    // or the score when it is below one (nothing is drawn then). Fire returns it.
     int64_t OnCreateBullet(float angle, uint32_t bulletId, bool main, int skillId, int skillParam);
     void ChanageCannon(bool up) override;
     void ChangeCannonMin();
@@ -104,8 +105,6 @@ public:
     uint32_t lockedFishOf(int chair) const;
     bool isCanFire() const { return canFire_; }
     int bulletCounter() const { return bulletCounter_; }
-    // The catches of the local chair the server has told of, over the process's tables.
-    int localCatches() const { return localCatches_; }
     void setBulletCounter(int counter) { bulletCounter_ = counter; }
     // A bullet's id: the chair's million (chairs 0 … 3; 0 for any other chair) plus the counter,
     // which goes 1, 2, … and after 500 000 starts again at 0.
@@ -114,6 +113,8 @@ public:
 
     // ---- Catching and rewards ----
     void CheckCasting();
+    // The catches of the local chair the server has told of, over the process's tables.
+    int localCatches() const { return localCatches_; }
     void OnGetGroupFish(uint32_t leaderId, int chair, CFishNode* member);
     void onShowReward(int chair, SPoint from, int64_t coins, int type, float factor) override;
     void onShowDiamondReward(int chair, SPoint from, int64_t diamonds, int type) override;

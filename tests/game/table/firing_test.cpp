@@ -37,24 +37,8 @@ protected:
         ASSERT_TRUE(deliver(CMD_S_UPDATE_USER_SCORE{chair, coins}));
         game()->setBulletCounter(0);  // the counter runs on from table to table
     }
-    std::vector<CMD_C_FIRE> shots() const {
-        std::vector<CMD_C_FIRE> out;
-        for (const Bytes& b : sent(SUB_C_FIRE)) {
-            CMD_C_FIRE r;
-            EXPECT_TRUE(ReadRecord(b.data(), static_cast<int>(b.size()), r));
-            out.push_back(r);
-        }
-        return out;
-    }
-    std::vector<CMD_C_CATCH_FISH> requests() const {
-        std::vector<CMD_C_CATCH_FISH> out;
-        for (const Bytes& b : sent(SUB_C_CATCH_FISH)) {
-            CMD_C_CATCH_FISH r;
-            EXPECT_TRUE(ReadRecord(b.data(), static_cast<int>(b.size()), r));
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<CMD_C_FIRE> shots() const { return sentRecords<CMD_C_FIRE>(); }
+    std::vector<CMD_C_CATCH_FISH> requests() const { return sentRecords<CMD_C_CATCH_FISH>(); }
     CannonLayerEx* cannons() { return scene()->getCannonLayer(); }
     int64_t seatCoins(uint16_t chair) { return scene()->getGamerLayer()->onGetBulletScore(chair); }
     CBulletNode* bullet(uint32_t id) { return game()->GetBulletManagerMap().GetEntity(id); }
