@@ -1,10 +1,13 @@
 // Account logons per second against a kelp-server on one core: each logon is a new connection,
 // the 234-byte request, the password check on the worker, the success and finish records, and
-// the close. At the lowest hash cost this measures the protocol and the database alone.
+// the close. At the lowest hash cost this measures the protocol and the database alone; the
+// database is in memory, a SQLite file or PostgreSQL (the cluster of KELP_TEST_POSTGRES_URL).
 #include "ServerBench.h"
 
 #include "../../tests/server/TestClient.h"
 #include "server/core/PasswordHash.h"
+#include "tests/support/PostgresScratch.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,15 +33,23 @@ bool logOnce(uint16_t port, const std::string& account, const std::string& diges
 }
 
 // Arguments: hash cost (0 lowest, 1 standard), client threads, logons per thread per iteration,
-// database (0 in memory, 1 a file).
+// database (0 in memory, 1 a file, 2 PostgreSQL).
 void BM_AccountLogon(benchmark::State& state) {
     bool standard = state.range(0) != 0;
     int threads = static_cast<int>(state.range(1));
     int perThread = static_cast<int>(state.range(2));
-    bool onFile = state.range(3) != 0;
+    bool onFile = state.range(3) == 1;
     std::string file = "/tmp/kelp-bench-" + std::to_string(::getpid()) + ".db";
     ServerOptions options;
     if (onFile) options.databasePath = file;
+    testsupport::TempDir keys("kelp-bench-key");
+    std::unique_ptr<testsupport::PostgresScratch> scratch;
+    if (state.range(3) == 2) {
+        scratch = std::make_unique<testsupport::PostgresScratch>();
+        if (!scratch->ready()) return state.SkipWithError(scratch->skipReason().c_str());
+        options.databasePath = scratch->url();
+        options.keyFile = keys.file("kelp.key");
+    }
     options.listenPort = 0;
     options.seed = 1;
     options.hashThreads = 1;
@@ -73,6 +84,7 @@ BENCHMARK(BM_AccountLogon)
     ->ArgNames({"standard_cost", "clients", "per_client", "file_db"})
     ->Args({0, 8, 250, 0})
     ->Args({0, 8, 250, 1})
+    ->Args({0, 8, 250, 2})
     ->Args({1, 4, 4, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
