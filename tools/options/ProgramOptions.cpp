@@ -3,6 +3,7 @@
 #include "kelp/BuildSettings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace kelp::options {
@@ -64,6 +65,46 @@ int finish(const std::string& program, const Stop& stop) {
         start = end + 1;
     }
     return stop.status;
+}
+
+CLI::Validator notEmpty() {
+    return CLI::Validator([](std::string& value) { return value.empty() ? std::string("wants a value") : std::string(); },
+                          "");
+}
+
+CLI::Validator positiveNumber() {
+    return CLI::Validator(
+        [](std::string& value) {
+            double number = 0;
+            const char* end = value.data() + value.size();
+            auto [stopped, ec] = std::from_chars(value.data(), end, number);
+            if (value.empty() || ec != std::errc() || stopped != end || !std::isfinite(number) || number <= 0)
+                return "wants a number above 0, not " + value;
+            return std::string();
+        },
+        "");
+}
+
+CLI::Validator positiveCount() {
+    return CLI::Validator(
+        [](std::string& value) {
+            uint64_t count = 0;
+            const char* end = value.data() + value.size();
+            auto [stopped, ec] = std::from_chars(value.data(), end, count);
+            if (value.empty() || ec != std::errc() || stopped != end || count == 0)
+                return "wants a whole number above 0, not " + value;
+            return std::string();
+        },
+        "");
+}
+
+CLI::Validator hostPort(bool allowPortZero) {
+    return CLI::Validator(
+        [allowPortZero](std::string& value) {
+            if (parseHostPort(value, allowPortZero)) return std::string();
+            return "wants HOST:PORT (an IPv6 host in brackets), not " + value;
+        },
+        "");
 }
 
 std::optional<HostPort> parseHostPort(std::string_view text, bool allowPortZero) {
