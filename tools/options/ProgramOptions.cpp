@@ -85,14 +85,14 @@ CLI::Validator positiveNumber() {
         "");
 }
 
-CLI::Validator positiveCount() {
+CLI::Validator wholeNumber(uint64_t lowest) {
     return CLI::Validator(
-        [](std::string& value) {
+        [lowest](std::string& value) {
             uint64_t count = 0;
             const char* end = value.data() + value.size();
             auto [stopped, ec] = std::from_chars(value.data(), end, count);
-            if (value.empty() || ec != std::errc() || stopped != end || count == 0)
-                return "wants a whole number above 0, not " + value;
+            if (value.empty() || ec != std::errc() || stopped != end || count < lowest)
+                return "wants a whole number from " + std::to_string(lowest) + " up, not " + value;
             return std::string();
         },
         "");

@@ -39,11 +39,12 @@ int finish(const std::string& program, const Stop& stop);
 // The one line a usage error is told in: `message` with any line breaks folded.
 std::string usageLine(std::string_view message);
 
-// Checks of option values: not empty; a finite number above 0; a whole number from 1 up;
+// Checks of option values: not empty; a finite number above 0; a whole number (written in
+// digits: CLI11 itself would take "-1" for the largest unsigned number) from `lowest` up;
 // HOST:PORT.
 CLI::Validator notEmpty();
 CLI::Validator positiveNumber();
-CLI::Validator positiveCount();
+CLI::Validator wholeNumber(uint64_t lowest = 0);
 CLI::Validator hostPort(bool allowPortZero);
 
 // HOST:PORT, an IPv6 host in brackets ("[::1]:8300"). A port of 0 only when `allowPortZero`.

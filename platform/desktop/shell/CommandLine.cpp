@@ -36,7 +36,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     app.add_option_function<uint64_t>(
            "--frames", [&o](uint64_t frames) { o.frames = frames; }, "exit with status 0 after N frames")
         ->type_name("N")
-        ->check(options::positiveCount());
+        ->check(options::wholeNumber(1));
     app.add_flag("--fast", o.fast, "tick frames without waiting for real time")->disable_flag_override();
     app.add_flag("--demo", o.demo, "the engine demo instead of the game")->disable_flag_override();
     result.stop = options::parseArguments(app, args);
