@@ -116,6 +116,7 @@ public:
     // optional of either: unset, it is printed commented out).
     template <typename Field>
     KeyTable& integer(std::string name, Field field, int64_t lowest, int64_t highest, std::string help) {
+        checkRange<FieldType<Field>>(name, lowest, highest);
         return scalar(
             std::move(name), std::move(help),
             [=](const toml::node& node, Target& t) -> std::optional<std::string> {
@@ -214,6 +215,7 @@ public:
                        int64_t highest, std::string help) {
         using T = FieldType<Field>;
         if constexpr (!detail::IsVector<T>::value) minCount = maxCount = std::extent_v<T>;
+        checkRange<std::remove_cvref_t<decltype(std::declval<T&>()[0])>>(name, lowest, highest);
         return scalar(
             std::move(name), std::move(help),
             [=](const toml::node& node, Target& t) -> std::optional<std::string> {
@@ -302,7 +304,8 @@ public:
             for (const Item& item : std::invoke(field, mutableOf(t))) printed.push_back(itemKeys.printedKeys(item));
             return printed;
         };
-        keys_.push_back(std::move(key));
+        for (const std::string& fault : itemKeys.tableFaults()) tableFaults_.push_back(key.name + "." + fault);
+        add(std::move(key));
         return *this;
     }
 
@@ -415,6 +418,9 @@ public:
         return printed;
     }
 
+    // Mistakes in the table itself: a name given twice, a range the field cannot hold.
+    const std::vector<std::string>& tableFaults() const { return tableFaults_; }
+
     // Every key's dotted name, list items' keys as "list.key".
     std::vector<std::string> keyNames() const {
         std::vector<std::string> names;
@@ -466,6 +472,19 @@ private:
         return std::to_string(lowest) + " to " + std::to_string(highest);
     }
 
+    // The range of an integer key must fit the field (durations count in their own type).
+    template <typename T>
+    void checkRange(const std::string& name, int64_t lowest, int64_t highest) {
+        if constexpr (detail::IsOptional<T>::value) {
+            checkRange<typename T::value_type>(name, lowest, highest);
+        } else if constexpr (detail::IsDuration<T>::value) {
+            checkRange<typename T::rep>(name, lowest, highest);
+        } else {
+            const bool fits = lowest <= highest && std::in_range<T>(lowest) && std::in_range<T>(highest);
+            if (!fits) tableFaults_.push_back(name + ": its range does not fit its field");
+        }
+    }
+
     using Check = std::function<std::optional<std::string>(const toml::node&, Target&)>;
     using Show = std::function<std::optional<std::string>(const Target&)>;
     KeyTable& scalar(std::string name, std::string help, Check check, Show show) {
@@ -477,8 +496,16 @@ private:
             if (std::optional<std::string> why = check(node, t)) problems.push_back({detail::lineOf(node), path, *why});
         };
         key.value = std::move(show);
-        keys_.push_back(std::move(key));
+        add(std::move(key));
         return *this;
+    }
+
+    void add(Key key) {
+        if (find(key.name) || hasKeysBelow(key.name)) tableFaults_.push_back(key.name + ": named twice");
+        for (const Key& earlier : keys_)
+            if (key.name.compare(0, earlier.name.size() + 1, earlier.name + ".") == 0)
+                tableFaults_.push_back(key.name + ": below the key " + earlier.name);
+        keys_.push_back(std::move(key));
     }
 
     const Key* find(const std::string& name) const {
@@ -514,6 +541,7 @@ private:
 
     std::vector<Key> keys_;
     std::vector<Rule> rules_;
+    std::vector<std::string> tableFaults_;
     std::map<std::string, std::string> sectionHelp_;
 };
 

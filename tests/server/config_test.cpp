@@ -33,6 +33,11 @@ ServerOptions readConfig(const std::string& text, std::vector<std::string>* prob
     return options;
 }
 
+TEST(Config, TheTableOfKeysHoldsTogether) {
+    // Each name once, and each range within its field's type.
+    EXPECT_EQ(joined(serverKeys().tableFaults()), "");
+}
+
 TEST(Config, TheExampleFileReadsToTheDefaults) {
     ServerOptions options;
     ConfigReader reader;
