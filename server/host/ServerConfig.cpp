@@ -147,6 +147,61 @@ void rewardKeys(Keys<Options>& k) {
               "heartbeat interval on subscribed connections");
 }
 
+void serviceKeys(Keys<Options>& k) {
+    k.section("bank", "the hall's bank");
+    k.integer("bank.max_wrong_passwords_per_hour", KELP_FIELD(plaza.services.bank.maxWrongPasswordsPerHour), 1, 1000,
+              "wrong bank (or, on a withdrawal, login) passwords an account may give within an hour");
+    k.integer("bank.unlock_seconds", KELP_FIELD(plaza.services.bank.unlockSeconds), 0, 86'400,
+              "after the bank password is validated, deposits and withdrawals from that address are taken this long");
+
+    k.section("mail", "the mails the server writes");
+    k.text("mail.sender", KELP_FIELD(plaza.services.mail.sender), Text::NotEmpty, "the sender they show");
+    k.integer("mail.list_limit", KELP_FIELD(plaza.services.mail.listLimit), 1, 10'000,
+              "the mailbox answer carries at most this many mails, the newest");
+    using Mail = plaza::WelcomeMail;
+    Keys<Mail> mail;
+    mail.choice("kind", KELP_ITEM(Mail, kind),
+                {{"match", MailKind::Match},
+                 {"promotion", MailKind::Promotion},
+                 {"reward", MailKind::Reward},
+                 {"day_rank", MailKind::DayRank},
+                 {"welcome", MailKind::Welcome},
+                 {"welcome_gift", MailKind::WelcomeGift},
+                 {"welcome_back", MailKind::WelcomeBack}},
+                "the mail's kind");
+    mail.text("title", KELP_ITEM(Mail, title), Text::AnyText, "its title");
+    mail.choice("attachment", KELP_ITEM(Mail, attachment),
+                {{"none", AttachmentKind::None},
+                 {"gold", AttachmentKind::Gold},
+                 {"phone_credit", AttachmentKind::PhoneCredit},
+                 {"treasure_map", AttachmentKind::TreasureMap}},
+                "what it carries");
+    mail.integer("amount", KELP_ITEM(Mail, amount), 0, kMoney, "how much of it");
+    k.list("mail.welcome", KELP_FIELD(plaza.services.mail.welcome), mail, 100,
+           "what every new account finds in its mailbox, in this order, each with", {}, config::ListStyle::Inline);
+
+    k.section("sign_in", "the daily sign-in");
+    k.integers("sign_in.day_gold", KELP_FIELD(plaza.services.signIn.dayGold), 5, 5, 0, kMoney,
+               "the coins of a day's box by its column in the grid of five");
+    k.integer("sign_in.seven_day_gold", KELP_FIELD(plaza.services.signIn.sevenDayGold), 0, kMoney,
+              "the box of a run of seven days");
+    k.integer("sign_in.seven_day_run", KELP_FIELD(plaza.services.signIn.sevenDayRun), 1, 31,
+              "the run that opens it (collecting it starts the run again)");
+    k.integer("sign_in.grid_days", KELP_FIELD(plaza.services.signIn.gridDays), 1, 31, "sign-ins a month's grid holds");
+
+    k.section("backpack", "the backpack's gifts");
+    k.integer("backpack.min_gift", KELP_FIELD(plaza.services.backpack.minGift), 1, kMoney, "the smallest gift");
+    k.integers("backpack.giftable", KELP_FIELD(plaza.services.backpack.giftable), 0, 1000, 1, kUInt32,
+               "the items that may be given");
+    using Stock = std::pair<uint32_t, int64_t>;
+    Keys<Stock> stock;
+    stock.integer("item", KELP_ITEM(Stock, first), 1, kUInt32, "the item").required();
+    stock.integer("count", KELP_ITEM(Stock, second), 1, kMoney, "how many");
+    k.list("backpack.starter", KELP_FIELD(plaza.services.backpack.starter), stock, 1000,
+           "what a new account starts with, each with", [](const Stock& s) { return "item " + std::to_string(s.first); },
+           config::ListStyle::Inline);
+}
+
 void roomKeys(Keys<Options>& k) {
     k.section("room", "the room servers");
     k.integer("room.keep_alive_ms", KELP_FIELD(room.keepAlive), 100, 3900,
@@ -283,6 +338,7 @@ Keys<Options> makeServerKeys() {
     limitKeys(k);
     plazaKeys(k);
     rewardKeys(k);
+    serviceKeys(k);
     roomKeys(k);
     tableKeys(k);
     economyKeys(k);
