@@ -48,6 +48,11 @@ bool chooseRooms(const std::vector<plaza::RoomListing>& listings, const std::vec
     return true;
 }
 
+std::string roomName(const plaza::RoomListing& room) {
+    if (!room.name.empty()) return room.name;
+    return plaza::roomKey(room.info);
+}
+
 }  // namespace
 
 struct KelpServer::Parts {
@@ -108,9 +113,9 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     std::string why;
     p.db = Database::open(options.databasePath, &why);
     if (!p.db) return fail("cannot open the database " + Database::describe(options.databasePath) + ": " + why);
-    if (options.metrics) {
+    if (options.metrics.port) {
         p.metrics = std::make_unique<ServerMetrics>();
-        if (!p.metrics->serve(options.metrics->host, options.metrics->port, &why)) return fail(why);
+        if (!p.metrics->serve(options.metrics.host, *options.metrics.port, &why)) return fail(why);
         p.db->setCommitObserver([metrics = p.metrics.get()](double seconds, bool ok) { metrics->committed(seconds, ok); });
     }
     p.workers = std::make_unique<HashWorkers>(options.hashThreads);
@@ -129,8 +134,8 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         if (!assets) return fail("the fishing tables cannot start: " + why);
         if (!game::loadLevelTable(options.tables.economy.levelTableFile, &why))
             return fail("the fishing tables cannot start: " + why);
-        roomService = [assets, tables = options.tables](RoomContext& context) -> std::unique_ptr<RoomService> {
-            room::RoomServerSettings settings;
+        roomService = [assets, tables = options.tables, room = options.room](RoomContext& context) -> std::unique_ptr<RoomService> {
+            room::RoomServerSettings settings = room;
             settings.simulation = game::fishingTables(assets, tables, context.seed);
             return std::make_unique<room::RoomServer>(context, std::move(settings));
         };
@@ -155,7 +160,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         slot.service = roomService(context);
         if (!slot.service) return fail("the room server could not be made");
         RoomService* service = slot.service.get();
-        std::string name = "room-" + plaza::roomKey(listing.info);
+        std::string name = "room-" + roomName(listing);
         slot.listener = std::make_unique<Listener>(p.loop, p.log, p.clock, std::move(name), options.roomLimits,
                                                    [service] { return service->makeHandler(); });
         const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);

@@ -10,6 +10,7 @@
 #include "server/core/ServerLog.h"
 #include "server/game/TableSettings.h"
 #include "server/host/RoomRegistry.h"
+#include "server/room/RoomServer.h"
 #include "server/room/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
@@ -30,9 +31,10 @@ class PlazaService;
 // through it: the room processes register their rooms there, the plaza lists them from there.
 enum class ServerRole { All, Plaza, Rooms };
 
+// Where Prometheus' text format is served; nowhere while the port is unset.
 struct MetricsEndpoint {
-    std::string host;
-    uint16_t port = 0;  // 0: any free port
+    std::string host = "127.0.0.1";
+    std::optional<uint16_t> port;  // 0: any free port
 };
 
 struct ServerOptions {
@@ -45,7 +47,7 @@ struct ServerOptions {
     std::string advertiseHost;
     RegistrySettings registry;
     // Serves Prometheus' text format on http://HOST:PORT/metrics.
-    std::optional<MetricsEndpoint> metrics;
+    MetricsEndpoint metrics;
     std::string listenHost = "127.0.0.1";
     uint16_t listenPort = 8300;  // balancer and plaza; 0: any free port
     // The first room's server on the same host, the next rooms on the ports after it; 0: any
@@ -73,6 +75,9 @@ struct ServerOptions {
     RoomServiceFactory roomService;
     // The fishing tables of the development room servers: their paths, fish kinds and sea.
     game::TableSettings tables;
+    // The development room servers' own pace (heartbeats, score records) and cannon levels; their
+    // tables' game comes from `tables`.
+    room::RoomServerSettings room;
 };
 
 // A room of the room list and the port its server listens on.

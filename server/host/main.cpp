@@ -1,8 +1,10 @@
 // kelp-server: the development server (load balancer, plaza and a room server per room, or one
-// of these roles beside other processes on a shared store) on the command line.
+// of these roles beside other processes on a shared store) on the command line, set up by its
+// configuration file and options.
 // Serves until SIGINT or SIGTERM.
 #include "server/host/CommandLine.h"
 #include "server/host/KelpServer.h"
+#include "server/host/ServerConfig.h"
 
 #include <csignal>
 #include <cstdio>
@@ -12,13 +14,10 @@
 int main(int argc, char** argv) {
     using namespace kelp::server;
     CommandLine line;
-    std::string error;
-    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, &error)) {
-        std::fprintf(stderr, "kelp-server: %s\n%s", error.c_str(), commandLineUsage());
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(commandLineUsage(), stdout);
+    if (auto stop = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line))
+        return kelp::options::finish("kelp-server", *stop);
+    if (line.printConfig) {
+        std::fputs(printConfig(line.options).c_str(), stdout);
         return 0;
     }
     // The server's threads inherit the blocked signals; this thread waits for them.
@@ -36,7 +35,9 @@ int main(int argc, char** argv) {
     }
 
     KelpServer server;
-    if (!server.start(line.options, &error)) {
+    std::string error;
+    const std::string metricsHost = line.options.metrics.host;
+    if (!server.start(std::move(line.options), &error)) {
         std::fprintf(stderr, "kelp-server: %s\n", error.c_str());
         return 1;
     }
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     for (const auto& room : server.rooms())
         std::printf("room listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(room.port));
     if (server.metricsPort() != 0)
-        std::printf("metrics listening on %s:%u\n", line.options.metrics->host.c_str(),
+        std::printf("metrics listening on %s:%u\n", metricsHost.c_str(),
                     static_cast<unsigned>(server.metricsPort()));
     std::fflush(stdout);
 
