@@ -260,6 +260,15 @@ RoomServer::Verdict RoomServer::dispatch(Session& s, uint32_t& userId, uint16_t 
 RoomServer::Verdict RoomServer::onLogon(Session& s, uint32_t& /*userId*/, const unsigned char* data, int size) {
     auto logon = parseRoomLogon(data, size);
     if (!logon) return Verdict::Refuse;
+    if (context_.serving && !context_.serving()) {
+        // Another process serves this room: the plaza sends the player there.
+        Bytes record = failure(kLogonRefusedCode, kBusyText);
+        s.send(kMainLogon, kSubLogonFailure, record.data(), static_cast<int>(record.size()));
+        s.logRepeated("room logon refused, not served here", "request 1/1 room logon user %u -> refused, not served here",
+                      logon->userId);
+        s.closeAfterSend("room logon refused, not served here");
+        return Verdict::Accept;
+    }
     std::weak_ptr<Session> weak = s.shared_from_this();
     const uint32_t claimed = logon->userId;
     using Verified = plaza::PlazaService::Verified;

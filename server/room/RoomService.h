@@ -45,6 +45,9 @@ struct RoomContext {
     plaza::RoomListing room;  // the room this service is
     MoneyLedger& money;       // the seated players' money, committed per turn of the loop
     ServerStats& stats = ServerStats::none();
+    // Whether this process serves the room now; unset: always. A process of split roles that
+    // waits to take the room over, or lost it to another, lets nobody in.
+    std::function<bool()> serving;
 };
 
 // Called once for each room of the room list.

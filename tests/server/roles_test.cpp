@@ -129,10 +129,20 @@ TEST_P(RolesTest, ASilentProcessesRoomIsTakenOverByOneThatWaitsForIt) {
     KelpServer& standby = startRooms({"fishing-0"});
     EXPECT_TRUE(listUntil([](const auto& rooms) { return rooms.empty(); }));
     EXPECT_FALSE(standby.holdsRoom("fishing-0")) << "taken only once it has been silent long enough";
+    // While it waits, the room lets nobody in: its players are another process's.
+    const LogonAnswer player = registerAccount("patient", "pw");
+    auto enter = [&] {
+        TestClient room;
+        if (!room.connect(standby.roomPort(1, 0))) return std::optional<uint16_t>();
+        auto answer = room.request(1, 1, roomLogon(player.userId, player.password));
+        return answer ? std::optional<uint16_t>(answer->sub) : std::nullopt;
+    };
+    EXPECT_EQ(enter(), 101);
     advanceSteady(3100ms);
     ASSERT_TRUE(listUntil([](const auto& rooms) { return rooms.count("fishing-0") == 1; }));
     EXPECT_TRUE(standby.holdsRoom("fishing-0"));
     EXPECT_EQ(gameServer(1, 0).first, standby.roomPort(1, 0));
+    EXPECT_EQ(enter(), 100) << "once it serves the room, the plaza's logon lets the player in";
 }
 
 TEST(RoleOptions, SplitRolesNeedASharedStoreAndKnownRooms) {
