@@ -91,6 +91,9 @@ fi
 # driver's own allocations would read as leaks). Both go when the command ends.
 xvfb_pid=""
 trap 'kelp_stop_postgres; [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null' EXIT
+# Stopped from outside, the command still ends them on its way out.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 start_virtual_display
 step "PostgreSQL for the store and multi-process tests"
 kelp_start_postgres

@@ -106,6 +106,10 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     if (shared && (options.databasePath.empty() || options.databasePath == ":memory:"))
         return fail(std::string("--role ") + roleName(options.role) +
                     " shares its store with other processes: --db wants a file or a postgresql:// URL");
+    // A password in the URL would sit in the process list, the configuration file and its print.
+    if (postgres && (Database::describe(options.databasePath) != options.databasePath ||
+                     options.databasePath.find("password=") != std::string::npos))
+        return fail("the PostgreSQL password goes in PGPASSWORD or ~/.pgpass, not in the --db URL");
     if (postgres && options.keyFile.empty())
         return fail("a PostgreSQL store needs --key-file: every process of the store is given the same key file");
     if (!options.roomKeys.empty() && options.role != ServerRole::Rooms) return fail("--rooms is for --role rooms");
@@ -221,8 +225,12 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     }
     p.work.emplace(p.loop.get_executor());
     p.thread = std::thread([&loop = p.loop] { loop.run(); });
-    p.log.linef("server started (role %s, store %s): plaza %s:%u, %zu rooms", roleName(options.role),
-                Database::describe(options.databasePath).c_str(), p.host.c_str(), p.plazaPort, p.served.size());
+    if (options.role == ServerRole::Rooms)
+        p.log.linef("server started (role rooms, store %s): %zu rooms", Database::describe(options.databasePath).c_str(),
+                    p.served.size());
+    else
+        p.log.linef("server started (role %s, store %s): plaza %s:%u, %zu rooms", roleName(options.role),
+                    Database::describe(options.databasePath).c_str(), p.host.c_str(), p.plazaPort, p.served.size());
     for (const ServedRoom& room : p.served)
         p.log.linef("room %s (server %u) on %s:%u", plaza::roomKey(room.listing.info).c_str(), room.listing.serverId,
                     p.host.c_str(), room.port);

@@ -157,6 +157,8 @@ TEST(RoleOptions, SplitRolesNeedASharedStoreAndKnownRooms) {
         {ServerRole::Rooms, ":memory:", "", {}, "--db wants a file or a postgresql:// URL"},
         {ServerRole::Plaza, "postgresql://kelp@127.0.0.1:1/kelp", "", {}, "needs --key-file"},
         {ServerRole::All, ":memory:", "", {"fishing-0"}, "--rooms is for --role rooms"},
+        {ServerRole::Plaza, "postgresql://kelp:secret@127.0.0.1:1/kelp", "k.key", {}, "not in the --db URL"},
+        {ServerRole::Rooms, "postgresql://kelp@127.0.0.1:1/kelp?password=secret", "k.key", {}, "not in the --db URL"},
     };
     for (const Case& c : cases) {
         ServerOptions o;
@@ -169,6 +171,7 @@ TEST(RoleOptions, SplitRolesNeedASharedStoreAndKnownRooms) {
         std::string error;
         EXPECT_FALSE(server.start(o, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
     }
 }
 
