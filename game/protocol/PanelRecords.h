@@ -91,6 +91,10 @@ struct CMD_S_TREASURE_MAP_COMPLETE {
 // The answer to an unlock request: result 0 unlocked (the new highest multiple, the gold paid for
 // it and the player's diamonds after it), 1 too few diamonds, 2 nothing left to unlock (the
 // upgrade panel opens to show the table).
+inline constexpr int32_t kUnlockDone = 0;
+inline constexpr int32_t kUnlockTooFewDiamonds = 1;
+inline constexpr int32_t kUnlockNothingLeft = 2;
+
 struct CMD_S_CANNON_UNLOCK {
     static constexpr uint16_t kSub = SUB_S_CANNON_UNLOCK;
     static constexpr SizeRule kRule = AtMost(16);
