@@ -86,7 +86,7 @@ void BuyWeaponUI::showCards() {
         const Offer& offer = offers_[i];
         const bool inUse = offer.weaponId == current_;
         engine::Button* card = engine::Button::create(offer.owned ? "unlock_card1.png" : "unlock_card2.png");
-        card->setScale(std::min(kCardScale, 0.95f * rowHeight / card->getContentSize().height));
+        card->setScale(std::clamp(0.95f * rowHeight / card->getContentSize().height, 0.3f, kCardScale));
         const size_t column = i % kCardsPerRow, row = i / kCardsPerRow;
         card->setPosition(30 + (static_cast<float>(column) + 0.5f) * columnWidth,
                           size_.height - 90 - (static_cast<float>(row) + 0.5f) * rowHeight);
