@@ -1,6 +1,5 @@
 #include "game/scene/WeaponUpgradeNode.h"
 
-#include "app/FrontEnd.h"
 #include "audio/SoundManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/NotificationCenter.h"
@@ -10,8 +9,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "game/scene/GameShop.h"
 #include "game/scene/IGameController.h"
-#include "game/scene/TableText.h"
 #include "game/scene/WeaponPanels.h"
 
 #include <string>
@@ -119,7 +118,8 @@ void WeaponUpgradeNode::onBtnClick(int tag) {
         if (IGameController* game = GameController()) game->unlockCannonReq();
         return;
     }
-    showToast(TableText("weapon_unlock_error"));
+    // Above this panel: a recharge panel under it would never be seen.
+    openGameRecharge(kRechargeType);
 }
 
 engine::Button* WeaponUpgradeNode::cardAt(int position) const {

@@ -25,9 +25,8 @@ public:
     static constexpr int kUnlockTag = 11;
     static constexpr int kCards = 5;
     static constexpr int kUnlockPosition = 2;
-    // The recharge panel it opens for want of diamonds.
+    // The recharge panel it opens for want of diamonds (over the panel, at the shop's depth).
     static constexpr int kRechargeType = 20;
-    static constexpr int kRechargeZOrder = 2000;
 
     static WeaponUpgradeNode* create();
     bool init() override;

@@ -15,6 +15,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "game/scene/GameShop.h"
 #include "game/scene/TableText.h"
 #include "game/scene/WeaponPanels.h"
 
@@ -137,12 +138,22 @@ TEST_F(WeaponPanels, TheUpgradePanelShowsTheTwoLevelsBelowTheNextTheNextAndTheTw
     EXPECT_EQ(unlockRequests(), 0u);
 }
 
-TEST_F(WeaponPanels, TheUnlockCardAsksForTheUnlockWithTheDiamondsAndTheCloseButtonClosesThePanel) {
+TEST_F(WeaponPanels, TheUnlockCardAsksForTheUnlockWithTheDiamondsElseOpensTheRechargeAboveThePanel) {
+    std::vector<int> recharges;
+    setGameRechargeFactory([&](int type) {
+        recharges.push_back(type);
+        return engine::Node::create();
+    });
     player(20, 399);
     WeaponUpgradeNode* panel = openUpgrade();
     tap(panel->cardAt(2));
+    setGameRechargeFactory(nullptr);
     EXPECT_EQ(unlockRequests(), 0u);
-    EXPECT_EQ(toasts, std::vector<std::string>{TableText("weapon_unlock_error")});
+    EXPECT_EQ(recharges, std::vector<int>{WeaponUpgradeNode::kRechargeType});
+    engine::Node* recharge = scene()->getChildren().back();
+    EXPECT_NE(recharge, panel) << "drawn over the panel";
+    EXPECT_EQ(recharge->getLocalZOrder(), panel->getLocalZOrder());
+    recharge->removeFromParent();
 
     player(20, 400);
     tap(panel->cardAt(1));  // an unlocked card does nothing
