@@ -1,5 +1,7 @@
 #include "server/host/ServerConfig.h"
 
+#include "server/game/Weapons.h"
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -326,6 +328,13 @@ void economyKeys(Keys<Options>& k) {
               "and a catch paying big_drop_multiple or more this many");
     k.integer("economy.big_drop_multiple", KELP_FIELD(tables.economy.bigDropMultiple), 1, 1'000'000'000,
               "the multiple of a big catch");
+    using Offer = game::WeaponOffer;
+    Keys<Offer> offer;
+    offer.integer("weapon", KELP_ITEM(Offer, weapon), 1, game::kHighestWeapon, "the cannon type").required();
+    offer.integer("diamond", KELP_ITEM(Offer, diamond), 0, kUInt32, "its price in diamonds");
+    k.list("economy.weapons", KELP_FIELD(tables.economy.weapons), offer, game::kHighestWeapon,
+           "the cannons the weapon shop sells, once each and for good, in the shop's order, each with",
+           [](const Offer& o) { return "weapon " + std::to_string(o.weapon); }, config::ListStyle::Inline);
 }
 
 #undef KELP_FIELD
