@@ -17,11 +17,16 @@
 #include "server/plaza/PlazaService.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
+
 using namespace e2e;
 
 namespace {
 
 constexpr int64_t kGrantedDiamonds = 100;
+// The server's own cannon ladder, out of order as a configuration may list it.
+const std::vector<kelp::server::room::CannonLevel> kLadder = {
+    {60, 30, 6000}, {1, 0, 100}, {25, 12, 2500}, {10, 5, 1000}, {200, 90, 20000}};
 
 class WeaponsE2E : public PlazaE2ETest {
 protected:
@@ -29,8 +34,13 @@ protected:
         PlazaE2ETest::SetUp();
         StringData::purge();
         DF::shared()->intermitCode = 0;
-        startServer(serverOptions(dir_.file("weapons.db")));
+        startServer(options());
         prepareTheClient();
+    }
+    kelp::server::ServerOptions options() {
+        kelp::server::ServerOptions o = serverOptions(dir_.file("weapons.db"));
+        o.room.cannonLevels = kLadder;
+        return o;
     }
     void TearDown() override {
         forgetTheTable();
@@ -58,7 +68,7 @@ protected:
     void restartServer() {
         forgetTheTable();
         server_->stop();
-        startServer(serverOptions(dir_.file("weapons.db")));
+        startServer(options());
         CGlobalUserInfo::GetInstance()->ResetUserInfoData();
         prepareTheClient();
     }
@@ -125,7 +135,11 @@ TEST_F(WeaponsE2E, AnUnlockedCannonAndABoughtOneAreTheSameInTheClientAndTheDatab
 
     enterTheTable();
     const std::vector<CannonItem>& ladder = GameData::getInstance()->getWeaponUpgradeVector();
-    ASSERT_FALSE(ladder.empty()) << "the cannon table came with the room logon";
+    std::vector<std::vector<uint32_t>> received, configured;
+    for (const CannonItem& item : ladder) received.push_back({item.lv, item.diamond, item.gold});
+    for (const auto& level : kLadder) configured.push_back({level.multiple, level.diamond, level.gold});
+    std::sort(configured.begin(), configured.end());
+    ASSERT_EQ(received, configured) << "the server's ladder came with the room logon, in order";
     const int next = GameData::getInstance()->nextWeaponUpgradeIndex(fresh.maxCannonMultiple);
     ASSERT_GE(next, 0);
     const CannonItem level = ladder[static_cast<size_t>(next)];
