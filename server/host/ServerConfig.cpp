@@ -214,7 +214,8 @@ void roomKeys(Keys<Options>& k) {
     Keys<Level> level;
     level.integer("multiple", KELP_ITEM(Level, multiple), 1, 1'000'000, "the cannon multiple").required();
     level.integer("diamond", KELP_ITEM(Level, diamond), 0, kUInt32, "diamonds it costs to unlock");
-    level.integer("gold", KELP_ITEM(Level, gold), 0, kUInt32, "coins it pays when unlocked");
+    // The unlock's answer carries the coins as a 32-bit signed number.
+    level.integer("gold", KELP_ITEM(Level, gold), 0, kInt32, "coins it pays when unlocked");
     k.list("room.cannon_levels", KELP_FIELD(room.cannonLevels), level, 64,
            "the cannon multiples a room offers, ascending (a room's own start at its min_cannon_multiple), each with",
            [](const Level& l) { return "multiple " + std::to_string(l.multiple); }, config::ListStyle::Inline);

@@ -149,6 +149,8 @@ TEST(Config, FaultsAreRefusedWithTheirKeyAndLine) {
          "cfg.toml:5: rooms[1] is fishing room 2 again (rooms[0] is the same)"},
         {"[room]\ncannon_levels = [\n  { multiple = 1 },\n  { multiple = 0 },\n]\n",
          "cfg.toml:4: room.cannon_levels[1].multiple wants an integer from 1 to 1000000, not 0"},
+        {"[room]\ncannon_levels = [{ multiple = 5, gold = 2147483648 }]\n",
+         "cfg.toml:2: room.cannon_levels[0].gold wants an integer from 0 to 2147483647, not 2147483648"},
         {"[economy]\nweapons = [{ weapon = 9, diamond = 1 }]\n",
          "cfg.toml:2: economy.weapons[0].weapon wants an integer from 1 to 8, not 9"},
         // Across keys, and TOML itself.
