@@ -87,10 +87,13 @@ protected:
         return dynamic_cast<kelp::GameScene*>(engine::Director::getInstance()->getRunningScene());
     }
     static ClientKernelSink* game() { return ClientKernelSink::GetInstance(); }
+    // Frames of the table and the socket queue until `done`: each frame waits a little for the
+    // server, so that a busy machine gets the same frames more time (15 s of the table's time
+    // and 6 s of the server's at most).
     bool runUntil(const std::function<bool()>& done, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {
             engine::Director::getInstance()->tick(0.025f);
-            if (pumpUntil(done, 2)) return true;
+            if (pumpUntil(done, 10)) return true;
         }
         return done();
     }
@@ -123,17 +126,17 @@ protected:
 };
 
 TEST_F(WeaponsE2E, AnUnlockedCannonAndABoughtOneAreTheSameInTheClientAndTheDatabaseAfterARestart) {
-    registerAndLogOn("e2e_arms", "pw");
+    ASSERT_NO_FATAL_FAILURE(registerAndLogOn("e2e_arms", "pw"));
     const uint32_t me = user().dwUserID;
     const kelp::server::Account fresh = stored(me);
     server_->runOnLoop([&](kelp::server::plaza::PlazaService& plaza) {
         ASSERT_TRUE(plaza.accounts().applyMoney(me, {0, kGrantedDiamonds, 0}, "e2e", kNoon));
     });
-    logOn();
+    ASSERT_NO_FATAL_FAILURE(logOn());
     ASSERT_EQ(user().dwMaxCannonMultiple, fresh.maxCannonMultiple);
     ASSERT_EQ(user().lUserDiamond, fresh.diamond + kGrantedDiamonds);
 
-    enterTheTable();
+    ASSERT_NO_FATAL_FAILURE(enterTheTable());
     const std::vector<CannonItem>& ladder = GameData::getInstance()->getWeaponUpgradeVector();
     std::vector<std::vector<uint32_t>> received, configured;
     for (const CannonItem& item : ladder) received.push_back({item.lv, item.diamond, item.gold});
@@ -177,17 +180,17 @@ TEST_F(WeaponsE2E, AnUnlockedCannonAndABoughtOneAreTheSameInTheClientAndTheDatab
     EXPECT_EQ(account.gold, fresh.gold + level.gold);
     EXPECT_EQ(account.cannonType, static_cast<uint32_t>(bought.weaponId));
 
-    restartServer();
+    ASSERT_NO_FATAL_FAILURE(restartServer());
     account = stored(me);
     EXPECT_EQ(account.maxCannonMultiple, level.lv);
     EXPECT_EQ(account.diamond, diamondsLeft - bought.price);
     EXPECT_EQ(account.gold, fresh.gold + level.gold);
-    logOn();
+    ASSERT_NO_FATAL_FAILURE(logOn());
     EXPECT_EQ(user().dwMaxCannonMultiple, level.lv);
     EXPECT_EQ(user().lUserDiamond, diamondsLeft - bought.price);
     EXPECT_EQ(user().lUserScore, fresh.gold + level.gold);
 
-    enterTheTable();
+    ASSERT_NO_FATAL_FAILURE(enterTheTable());
     const int above = GameData::getInstance()->nextWeaponUpgradeIndex(level.lv);
     const std::vector<CannonItem>& again = GameData::getInstance()->getWeaponUpgradeVector();
     ASSERT_GE(above, 0);
