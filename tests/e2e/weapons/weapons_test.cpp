@@ -88,8 +88,8 @@ protected:
     }
     static ClientKernelSink* game() { return ClientKernelSink::GetInstance(); }
     // Frames of the table and the socket queue until `done`: each frame waits a little for the
-    // server, so that a busy machine gets the same frames more time (15 s of the table's time
-    // and 6 s of the server's at most).
+    // server, so that a busy machine gets the same frames more time (by default 15 s of the
+    // table's time and 6 s of the server's at most).
     bool runUntil(const std::function<bool()>& done, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {
             engine::Director::getInstance()->tick(0.025f);
@@ -99,7 +99,10 @@ protected:
     }
     void enterTheTable() {
         Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, true);
-        ASSERT_TRUE(runUntil([] { return table() != nullptr && game()->isSceneReady(); })) << "seated at the table";
+        // The road to a table waits on the server, the sheets' decoding and the sea: up to 20 s
+        // of wall time, in fewer frames than the loading scene's 58 s warning.
+        ASSERT_TRUE(runUntil([] { return table() != nullptr && game()->isSceneReady(); }, 2000))
+            << "seated at the table";
     }
     static void tap(engine::Node* node) {
         ASSERT_NE(node, nullptr);
