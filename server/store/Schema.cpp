@@ -3,6 +3,7 @@
 #include "server/store/Database.h"
 #include "server/store/ProcessSchema.h"
 #include "server/store/ServiceSchema.h"
+#include "server/store/WeaponStore.h"
 
 #include <cstdlib>
 
@@ -89,7 +90,8 @@ struct Migration {
 };
 const Migration kMigrations[] = {
     {2, kAccountServiceTables},
-    {3, kProcessTables},
+    {3, kWeaponTables},
+    {4, kProcessTables},
 };
 
 int storedVersion(Database& db) {

@@ -8,6 +8,7 @@
 #include "server/store/RewardStore.h"
 #include "server/store/Schema.h"
 #include "server/store/SignInStore.h"
+#include "server/store/WeaponStore.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,11 @@ struct Process {
         signIns = std::make_unique<SignInStore>(*accounts);
         bank = std::make_unique<BankStore>(*accounts);
         rewards = std::make_unique<RewardStore>(*accounts);
+        weapons = std::make_unique<WeaponStore>(*db);
     }
     bool ready() const {
         return accounts && accounts->ready() && items->ready() && mail->ready() && signIns->ready() && bank->ready() &&
-               rewards->ready();
+               rewards->ready() && weapons->ready();
     }
     std::unique_ptr<Database> db;
     std::unique_ptr<AccountStore> accounts;
@@ -40,6 +42,7 @@ struct Process {
     std::unique_ptr<SignInStore> signIns;
     std::unique_ptr<BankStore> bank;
     std::unique_ptr<RewardStore> rewards;
+    std::unique_ptr<WeaponStore> weapons;
 };
 
 class SharedStoreTest : public ::testing::TestWithParam<StoreBackend> {
@@ -168,6 +171,13 @@ TEST_P(SharedStoreTest, EveryStoresStatementsRunOnTheBackEnd) {
     EXPECT_EQ(room_->rewards->ownCode(users_[0], {10, 0, 0}, [&] { return next++; }), code);
     EXPECT_EQ(room_->rewards->redeem(users_[1], code, 3, nullptr), RewardStore::Redeem::Granted);
     EXPECT_EQ(plaza_->rewards->redeem(users_[1], code, 3, nullptr), RewardStore::Redeem::AlreadyUsed);
+
+    EXPECT_EQ(plaza_->weapons->add(users_[0], 3), WeaponStore::Added::New);
+    EXPECT_EQ(room_->weapons->add(users_[0], 3), WeaponStore::Added::Owned);
+    EXPECT_EQ(room_->weapons->add(users_[0], 1), WeaponStore::Added::New);
+    EXPECT_EQ(plaza_->weapons->owned(users_[0]), (std::vector<uint32_t>{1, 3}));
+    EXPECT_TRUE(plaza_->weapons->remove(users_[0], 1));
+    EXPECT_EQ(room_->weapons->owned(users_[0]), (std::vector<uint32_t>{3}));
 
     Account visitor;
     visitor.account = visitor.nickName = "guest_1";
