@@ -178,7 +178,8 @@ void CMessageNode::onFadeToDelete(float seconds) {
     if (fading_) return;
     fading_ = true;
     fadeStep_ = 255 / (static_cast<int>(seconds / kFadeInterval) + 1);
-    schedule([this](float dt) { fadeStep(dt); }, kFadeInterval, kRepeatForever, kStaySeconds, kFadeKey);
+    // The first step falls 0.2 s after the 3 s the bubble stays.
+    schedule([this](float dt) { fadeStep(dt); }, kFadeInterval, kRepeatForever, kStaySeconds + kFadeInterval, kFadeKey);
 }
 
 void CMessageNode::fadeStep(float) {

@@ -110,16 +110,16 @@ bool BattleSettleNode::init() {
     struct Choice {
         int tag;
         const char* picture;
+        const char* pressed;
         float y;
         bool rematch;
     };
-    const Choice choices[] = {{kContinue, "more_continue", 440, true},
-                              {kVersusOthers, "more_vs_others", 370, false},
-                              {kRevenge, "more_revenge", 280, true},
-                              {kVersusOthers2, "more_vs_others", 210, false}};
+    const Choice choices[] = {{kContinue, "more_continue.png", "more_continue1.png", 440, true},
+                              {kVersusOthers, "more_vs_others.png", "more_vs_others1.png", 370, false},
+                              {kRevenge, "more_revenge.png", "more_revenge1.png", 280, true},
+                              {kVersusOthers2, "more_vs_others.png", "more_vs_others1.png", 210, false}};
     for (const Choice& c : choices) {
-        const std::string name = c.picture;
-        engine::Button* b = makePanelButton(name + ".png", name + "1.png", [this, rematch = c.rematch](engine::Button* pressed) {
+        engine::Button* b = makePanelButton(c.picture, c.pressed, [this, rematch = c.rematch](engine::Button* pressed) {
             if (rematch)
                 onRematch(pressed);
             else
@@ -246,6 +246,7 @@ void PkManager::onStartPk(const CMD_S_PK_BEGIN* record) {
     }
     bar_->setVisible(true);
     bar_->show();
+    plate_->setVisible(true);
     plate_->onStartPk(record->nHours, record->nMinutes, record->nSeconds);
     plate_->onUpdateBulletScore(record->nBulletScore);
     plate_->onUpdateScore(record->nContestScore);
