@@ -70,6 +70,16 @@ bool MoneyLedger::saveCannonType(uint32_t userId, uint32_t cannonType, Listener*
     return false;
 }
 
+bool MoneyLedger::record(const std::function<bool()>& write, Listener* listener) {
+    if (!begin(listener)) return false;
+    if (write()) {
+        ++writes_;
+        return true;
+    }
+    broken_ = true;
+    return false;
+}
+
 void MoneyLedger::forget(Listener* listener) {
     std::erase(listeners_, listener);
     if (telling_) std::replace(telling_->begin(), telling_->end(), listener, static_cast<Listener*>(nullptr));

@@ -1,6 +1,7 @@
 #include "server/store/Schema.h"
 
 #include "server/store/Database.h"
+#include "server/store/ContestStore.h"
 #include "server/store/ServiceSchema.h"
 
 #include <cstdlib>
@@ -88,6 +89,7 @@ struct Migration {
 };
 const Migration kMigrations[] = {
     {2, kAccountServiceTables},
+    {3, kContestTables},
 };
 
 int storedVersion(Database& db) {
