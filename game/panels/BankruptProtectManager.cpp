@@ -8,10 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#if __has_include("game/effects/GoldFountain.h")
 #include "game/effects/GoldFountain.h"
-#define KELP_HAS_GOLD_FOUNTAIN 1
-#endif
 #include "game/panels/PanelParts.h"
 #include "game/panels/TableText.h"
 #include "game/protocol/PanelRecords.h"
@@ -147,10 +144,8 @@ bool BankruptProtectManager::fountainFor(Fountain& out) const {
 void BankruptProtectManager::addGoldFountain() {
     Fountain fountain;
     if (!fountainFor(fountain)) return;
-#ifdef KELP_HAS_GOLD_FOUNTAIN
     if (GoldFountain* played = GoldFountain::StartPlay(fountain.from, fountain.to))
         if (fountain.upsideDown) played->setRotation(180);
-#endif
 }
 
 }  // namespace kelp
