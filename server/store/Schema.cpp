@@ -3,6 +3,7 @@
 #include "server/store/Database.h"
 #include "server/store/ContestStore.h"
 #include "server/store/ServiceSchema.h"
+#include "server/store/WeaponStore.h"
 
 #include <cstdlib>
 
@@ -89,7 +90,8 @@ struct Migration {
 };
 const Migration kMigrations[] = {
     {2, kAccountServiceTables},
-    {3, kContestTables},
+    {3, kWeaponTables},
+    {4, kContestTables},
 };
 
 int storedVersion(Database& db) {
