@@ -1,6 +1,7 @@
 #include "server/store/Schema.h"
 
 #include "server/store/Database.h"
+#include "server/store/ContestStore.h"
 #include "server/store/ProcessSchema.h"
 #include "server/store/ServiceSchema.h"
 #include "server/store/WeaponStore.h"
@@ -91,7 +92,8 @@ struct Migration {
 const Migration kMigrations[] = {
     {2, kAccountServiceTables},
     {3, kWeaponTables},
-    {4, kProcessTables},
+    {4, kContestTables},
+    {5, kProcessTables},
 };
 
 int storedVersion(Database& db) {

@@ -4,6 +4,7 @@
 // run on the back end. Each case runs on both back ends.
 #include "StoreBackends.h"
 #include "server/store/BankStore.h"
+#include "server/store/ContestStore.h"
 #include "server/store/MailStore.h"
 #include "server/store/RewardStore.h"
 #include "server/store/Schema.h"
@@ -30,6 +31,7 @@ struct Process {
         bank = std::make_unique<BankStore>(*accounts);
         rewards = std::make_unique<RewardStore>(*accounts);
         weapons = std::make_unique<WeaponStore>(*db);
+        contests = std::make_unique<ContestStore>(*db);
     }
     bool ready() const {
         return accounts && accounts->ready() && items->ready() && mail->ready() && signIns->ready() && bank->ready() &&
@@ -43,6 +45,7 @@ struct Process {
     std::unique_ptr<BankStore> bank;
     std::unique_ptr<RewardStore> rewards;
     std::unique_ptr<WeaponStore> weapons;
+    std::unique_ptr<ContestStore> contests;
 };
 
 class SharedStoreTest : public ::testing::TestWithParam<StoreBackend> {
@@ -178,6 +181,33 @@ TEST_P(SharedStoreTest, EveryStoresStatementsRunOnTheBackEnd) {
     EXPECT_EQ(plaza_->weapons->owned(users_[0]), (std::vector<uint32_t>{1, 3}));
     EXPECT_TRUE(plaza_->weapons->remove(users_[0], 1));
     EXPECT_EQ(room_->weapons->owned(users_[0]), (std::vector<uint32_t>{3}));
+
+    const int64_t entry = plaza_->contests->addMatchEntry(users_[0], 1, 1, 50, 2);
+    EXPECT_GT(entry, 0);
+    EXPECT_GT(room_->contests->addMatchEntry(users_[1], 1, 1, 50, 2), entry);
+    EXPECT_TRUE(room_->contests->setMatchScore(entry, 900));
+    const int64_t duel = plaza_->contests->nextDuel();
+    EXPECT_TRUE(plaza_->contests->holdStake(duel, users_[0], 100));
+    EXPECT_EQ(room_->contests->nextDuel(), duel + 1);
+    EXPECT_EQ(room_->contests->heldStakes().size(), 1u);
+    EXPECT_TRUE(room_->contests->settleStake(duel, users_[0]));
+    EXPECT_FALSE(plaza_->contests->settleStake(duel, users_[0])) << "settled once";
+    TaskProgress task;
+    task.taskId = 2;
+    task.caught[0] = 3;
+    EXPECT_TRUE(plaza_->contests->saveTask(users_[0], 9, task));
+    task.caught[0] = 4;
+    EXPECT_TRUE(room_->contests->saveTask(users_[0], 9, task));
+    EXPECT_EQ(plaza_->contests->currentTask(users_[0], 9)->caught[0], 4);
+    EXPECT_TRUE(room_->contests->claimTask(users_[0], 9, 2));
+    EXPECT_FALSE(plaza_->contests->claimTask(users_[0], 9, 2));
+    task.caught[0] = 5;
+    EXPECT_TRUE(plaza_->contests->saveTask(users_[0], 9, task));
+    EXPECT_EQ(room_->contests->claimedTasks(users_[0], 9), 1);
+    EXPECT_FALSE(room_->contests->currentTask(users_[0], 9)) << "a claimed task keeps its progress";
+    EXPECT_TRUE(plaza_->contests->addReliefClaim(users_[0], 9));
+    EXPECT_TRUE(room_->contests->addReliefClaim(users_[0], 9));
+    EXPECT_EQ(plaza_->contests->reliefClaims(users_[0], 9), 2);
 
     Account visitor;
     visitor.account = visitor.nickName = "guest_1";
