@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace kelp::server::game {
@@ -138,6 +139,16 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
             if (ReadRecord(data, size, lock)) onLock(chair, lock);
             break;
         }
+        case SUB_C_USE_SKILL: {
+            CMD_C_USE_SKILL use;
+            if (ReadRecord(data, size, use)) onUseSkill(chair, use);
+            break;
+        }
+        case SUB_C_BUY_SKILL: {
+            CMD_C_BUY_SKILL buy;
+            if (ReadRecord(data, size, buy)) onBuySkill(chair, buy);
+            break;
+        }
         case SUB_C_RENEW_SCENE:
             // Back from the background the client has emptied its sea and its bullets; it gets
             // the whole sea again. The chair named in the record is not trusted: the sea goes to
@@ -148,7 +159,7 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
                 sendSea(chair);
             }
             break;
-        default: break;  // the skills and contests of later tables
+        default: break;  // the contests of later tables
     }
     return Verdict::Accept;
 }
@@ -180,7 +191,8 @@ int64_t FishingTable::coinsOf(uint16_t chair) const {
 
 void FishingTable::checkCannonState(uint16_t chair, bool tellAnyway) {
     Chair& c = chairs_[chair];
-    const bool enough = coinsOf(chair) >= std::max(config_.nMinFireCoins, 1);
+    // As the players' screens judge a cannon: off at the table's minimum and below.
+    const bool enough = coinsOf(chair) > std::max(config_.nMinFireCoins, 0);
     if (enough != c.cannonOff && !tellAnyway) return;
     c.cannonOff = !enough;
     // Only to the player itself: the client takes any chair's cannon state as its own permission to fire.
@@ -199,8 +211,9 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
         return refuseShot(chair, Refusal::ForeignBulletId, "a bullet id the chair does not make");
     if (c.bullets.has(shot.dwBulletID))
         return refuseShot(chair, Refusal::BulletIdInFlight, "a bullet id already flying");
-    // Lasers and bombs come with a started skill, which these tables do not give yet.
-    if (isSkillShot(shot.nSkillID)) return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
+    // Lasers and bombs come with a started skill.
+    if (isSkillShot(shot.nSkillID) && !takeSkillShot(chair, shot))
+        return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
 
     int32_t multiple = c.cannon.multiple;
     if (coinsOf(chair) < multiple) {
@@ -221,7 +234,14 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
     bullet.angle = shot.fAngle;
     bullet.from = cannonMuzzle(host_.room().info.roomType, chair, shot.fAngle);
     bullet.firedStep = sea_.steps();
-    if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) bullet.lockedFish = c.lockedFish;
+    if (isSkillShot(shot.nSkillID)) {
+        bullet.skill = shot.nSkillID;
+        // The laser's ray starts at the cannon's pivot; a shell flies at its target.
+        if (shot.nSkillID == kSkillLaser) bullet.from = cannonPivot(host_.room().info.roomType, chair);
+        bullet.target = static_cast<uint32_t>(shot.nSkillParam);
+    } else if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) {
+        bullet.lockedFish = c.lockedFish;
+    }
     if (c.bullets.add(bullet, settings_.economy.maxBulletsInFlight))
         refuse(chair, Refusal::TooManyBullets, "more bullets flying than a chair may have (the oldest is forgotten)");
     c.cannon.angle = shot.fAngle;
@@ -250,6 +270,8 @@ void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
                 return refuse(chair, Refusal::OthersBullet, "a catch with another player's bullet");
         return refuse(chair, Refusal::UnknownBullet, "a catch with a bullet that is not flying (used, or never fired)");
     }
+    if (bullet->skill == kSkillLaser) return onLaserCatch(chair, request, *bullet);
+    if (bullet->skill != 0) return onShellCatch(chair, *bullet);
     const BulletReach reach(*bullet, sea_, settings_.economy);
     const CatchClaims claims = judgeClaims(sea_, request, reach);
     if (claims.dead > 0) refuse(chair, Refusal::DeadFish, "a catch naming a fish the sea does not have");
@@ -287,12 +309,13 @@ void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
     const int percent = caught.multiple >= economy.bigDropMultiple ? economy.bigDropPercent : economy.dropPercent;
     if (!luck_.chance(percent)) return;
     const int32_t item = economy.dropItems[static_cast<size_t>(luck_.below(static_cast<int>(economy.dropItems.size())))];
-    if (!host_.grantItem(chair, item, 1, "drop")) return;
+    int64_t count = 0;
+    if (!host_.changeItem(chair, item, 1, "drop", count)) return;
     holding_ = true;
     CMD_S_DROP_ITEM drop;
     drop.dwChairID = chair;
     drop.nItemID = item;
-    drop.nCount = 1;
+    drop.nCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));  // the player's new count
     drop.dwFishID = caught.shownOn;  // the item flies from where the fish dies
     sendToReady(drop, true);
 }
@@ -331,11 +354,15 @@ void FishingTable::onLock(uint16_t chair, const CMD_C_LOCK_FISH& lock) {
     Chair& c = chairs_[chair];
     if (!c.ready) return refuse(chair, Refusal::NotPlaying, "a lock before the game started");
     if (lock.wChairID != chair) return refuse(chair, Refusal::WrongChair, "a lock naming another chair");
+    // A lock counts while the chair's lock skill runs (and a player's lag after it).
+    const auto started = c.skillEnds.find(kSkillLock);
+    if (started == c.skillEnds.end() || sea_.steps() > started->second + stepsOf(settings_.skills.graceSeconds))
+        return refuse(chair, Refusal::BadLock, "a lock without the lock skill");
     const CFish* fish = sea_.find(lock.dwFishID);
     if (!fish || lock.wFishKind != fish->GetKind() % FishCatalog::kKinds)
         return refuse(chair, Refusal::BadLock, "a lock on a fish the sea does not have");
     c.lockedFish = lock.dwFishID;
-    c.lockEnds = sea_.steps() + static_cast<uint64_t>(std::llround(settings_.economy.lockSeconds / Sea::kStepSeconds));
+    c.lockEnds = started->second + stepsOf(settings_.skills.graceSeconds);
     CMD_S_LOCK_FISH record;
     record.wChairID = chair;
     record.dwFishID = lock.dwFishID;
@@ -458,18 +485,6 @@ uint32_t FishingTable::readyChairs() const {
     return chairs;
 }
 
-template <typename Record>
-void FishingTable::sendTo(uint16_t chair, const Record& record, bool reportsMoney) {
-    const auto bytes = WriteRecord(record);
-    deliver(bit(chair), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
-}
-
-template <typename Record>
-void FishingTable::sendToReady(const Record& record, bool reportsMoney) {
-    const auto bytes = WriteRecord(record);
-    deliver(readyChairs(), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
-}
-
 void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* data, int size, bool reportsMoney) {
     if (chairs == 0) return;
     if (holding_) {
@@ -485,6 +500,11 @@ void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* d
 
 // ---- The sea's clock ----
 
+void FishingTable::advance() {
+    sea_.step();
+    runSkillClocks();
+}
+
 void FishingTable::wake() {
     if (sea_.running()) return;
     sea_.start();
@@ -496,6 +516,7 @@ void FishingTable::sleep() {
     ++generation_;
     timer_.cancel();
     sea_.stop();
+    frozen_ = false;
 }
 
 void FishingTable::armTimer() {
@@ -510,7 +531,7 @@ void FishingTable::onTimer(uint64_t generation) {
     if (generation != generation_ || !sea_.running()) return;
     const auto now = std::chrono::steady_clock::now();
     for (int n = 0; n < kMostStepsAtOnce && nextStep_ <= now; ++n) {
-        sea_.step();
+        advance();
         nextStep_ += kStep;
     }
     if (nextStep_ <= now) nextStep_ = now + kStep;
