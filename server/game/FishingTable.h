@@ -140,6 +140,8 @@ private:
     // Spends an item of the skill, or else its price in diamonds; the refusal code otherwise.
     int32_t payForSkill(uint16_t chair, int32_t skill);
     void startSkill(uint16_t chair, int32_t skill, int32_t target);
+    // A skill used at the guide's step takes the player's beginner guide one step on (214).
+    void advanceGuide(uint16_t chair, int32_t skill);
     void failSkill(uint16_t chair, int32_t code);
     // Whether a skill shot (a laser, a bomb shell) comes from a started skill; takes what it uses.
     bool takeSkillShot(uint16_t chair, const CMD_C_FIRE& shot);

@@ -86,6 +86,18 @@ bool FishingTable::skillRunning(uint16_t chair, int32_t skill) const {
     return it != c.skillEnds.end() && sea_.steps() < it->second;
 }
 
+void FishingTable::advanceGuide(uint16_t chair, int32_t skill) {
+    // The guide's steps: freeze, lamp, lock, frenzy, laser, a bomb; then it is done.
+    static constexpr int32_t kSteps[] = {kSkillFreeze, kSkillLamp, kSkillLock, kSkillFrenzy, kSkillLaser};
+    const Account* player = host_.player(chair);
+    if (!player) return;
+    const uint32_t stage = player->guideStage;
+    const bool atStep = stage < std::size(kSteps) ? kSteps[stage] == skill : stage == std::size(kSteps) && isBomb(skill);
+    if (!atStep || !host_.saveGuideStage(chair, stage + 1)) return;
+    holding_ = true;
+    sendTo(chair, CMD_S_NEXT_GUIDE_ID{static_cast<int32_t>(stage + 1)}, true);
+}
+
 void FishingTable::failSkill(uint16_t chair, int32_t code) { sendTo(chair, CMD_S_SKILL_FAIL{code}); }
 
 // ---- Using a skill ----
@@ -132,6 +144,7 @@ void FishingTable::startSkill(uint16_t chair, int32_t skill, int32_t target) {
     start.nSkillID = skill;
     start.nTarget = target;
     sendToReady(start, true);
+    advanceGuide(chair, skill);
 
     const uint64_t now = sea_.steps();
     switch (skill) {

@@ -95,6 +95,13 @@ public:
         user->enterPacket.reset();
         return true;
     }
+    bool saveGuideStage(uint16_t index, uint32_t stage) override {
+        User* user = seated(index);
+        if (!user || !room_.context_.money.saveGuideStage(user->account.userId, stage, this)) return false;
+        user->account.guideStage = stage;
+        user->enterPacket.reset();
+        return true;
+    }
     bool changeItem(uint16_t index, int32_t itemId, int64_t delta, const char* reason, int64_t& count) override {
         User* user = seated(index);
         if (!user || itemId <= 0) return false;

@@ -43,6 +43,8 @@ public:
     // The seated player's level and experience within it, and cannon type, saved in this turn.
     virtual bool saveProgress(uint16_t /*chair*/, uint32_t /*level*/, int64_t /*experience*/) { return false; }
     virtual bool saveCannonType(uint16_t /*chair*/, uint32_t /*cannonType*/) { return false; }
+    // The next step of the seated player's beginner guide, saved in this turn.
+    virtual bool saveGuideStage(uint16_t /*chair*/, uint32_t /*stage*/) { return false; }
     // Changes how many of an item the seated player owns (negative: spends) in this turn, stored
     // with `reason`; `count` gets what it leaves. False when the player is gone, a spend finds too
     // few, or there is no backpack to keep items in.

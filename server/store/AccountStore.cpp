@@ -37,12 +37,14 @@ AccountStore::AccountStore(Database& db)
           "phone_bill = phone_bill + ?4 WHERE user_id = ?1 AND gold + ?2 >= 0 AND "
           "diamond + ?3 >= 0 AND phone_bill + ?4 >= 0 RETURNING gold, diamond, phone_bill")),
       setProgress_(db.prepare("UPDATE accounts SET level = ?2, experience = ?3 WHERE user_id = ?1")),
-      setCannonType_(db.prepare("UPDATE accounts SET cannon_type = ?2 WHERE user_id = ?1")) {}
+      setCannonType_(db.prepare("UPDATE accounts SET cannon_type = ?2 WHERE user_id = ?1")),
+      setGuideStage_(db.prepare("UPDATE accounts SET guide_stage = ?2 WHERE user_id = ?1")) {}
 
 bool AccountStore::ready() const {
     return byName_.valid() && byGameId_.valid() && byUserId_.valid() && byVisitor_.valid() &&
            nextGameId_.valid() && insert_.valid() && logMoney_.valid() &&
-           setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid();
+           setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid() &&
+           setGuideStage_.valid();
 }
 
 std::optional<Account> AccountStore::readOne(Statement& query) {
@@ -169,6 +171,11 @@ AccountStore::Changed AccountStore::changeMoneyInTransaction(uint32_t userId, co
 bool AccountStore::setProgress(uint32_t userId, uint32_t level, int64_t experience) {
     setProgress_.bind(1, int64_t{userId}).bind(2, int64_t{level}).bind(3, experience);
     return setProgress_.run() && db_.changes() == 1;
+}
+
+bool AccountStore::setGuideStage(uint32_t userId, uint32_t stage) {
+    setGuideStage_.bind(1, int64_t{userId}).bind(2, int64_t{stage});
+    return setGuideStage_.run() && db_.changes() == 1;
 }
 
 bool AccountStore::setCannonType(uint32_t userId, uint32_t cannonType) {

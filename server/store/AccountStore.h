@@ -56,6 +56,8 @@ public:
     // The player's level and the experience gathered within it.
     bool setProgress(uint32_t userId, uint32_t level, int64_t experience);
     bool setCannonType(uint32_t userId, uint32_t cannonType);
+    // The next step of the player's beginner guide.
+    bool setGuideStage(uint32_t userId, uint32_t stage);
 
     bool setEvaluateState(uint32_t userId, uint8_t state);
 
@@ -67,7 +69,7 @@ private:
     Database& db_;
     Statement byName_, byGameId_, byUserId_, byVisitor_;
     Statement nextGameId_, insert_, logMoney_, setEvaluate_;
-    Statement changeMoney_, setProgress_, setCannonType_;
+    Statement changeMoney_, setProgress_, setCannonType_, setGuideStage_;
 };
 
 }  // namespace kelp::server

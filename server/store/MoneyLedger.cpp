@@ -70,6 +70,13 @@ bool MoneyLedger::saveCannonType(uint32_t userId, uint32_t cannonType, Listener*
     return false;
 }
 
+bool MoneyLedger::saveGuideStage(uint32_t userId, uint32_t stage, Listener* listener) {
+    if (!begin(listener)) return false;
+    if (!accounts_.setGuideStage(userId, stage)) return false;
+    ++writes_;
+    return true;
+}
+
 bool MoneyLedger::changeItem(uint32_t userId, uint32_t itemId, int64_t delta, const char* reason, Listener* listener,
                              int64_t& count) {
     if (!begin(listener)) return false;

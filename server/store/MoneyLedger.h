@@ -55,6 +55,7 @@ public:
     // The player's level and experience, and cannon type, in this turn.
     bool saveProgress(uint32_t userId, uint32_t level, int64_t experience, Listener* listener);
     bool saveCannonType(uint32_t userId, uint32_t cannonType, Listener* listener);
+    bool saveGuideStage(uint32_t userId, uint32_t stage, Listener* listener);
     // Changes how many of an item the player owns by `delta` (negative: spends) in this turn,
     // logged with `reason`; `count` gets what it leaves. False when refused (a spend of more than
     // the player owns) or when the database fails (the turn will then be rolled back).

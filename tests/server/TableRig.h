@@ -213,6 +213,12 @@ public:
         it->second.cannonType = type;
         return true;
     }
+    bool saveGuideStage(uint16_t chair, uint32_t stage) override {
+        auto it = players_.find(chair);
+        if (it == players_.end() || !ledger_->saveGuideStage(it->second.userId, stage, this)) return false;
+        it->second.guideStage = stage;
+        return true;
+    }
     bool changeItem(uint16_t chair, int32_t item, int64_t delta, const char* reason, int64_t& count) override {
         auto it = players_.find(chair);
         if (!keepsItems || it == players_.end()) return false;

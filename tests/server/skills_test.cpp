@@ -291,6 +291,23 @@ TEST_F(Bombs, ABombNeedsAnOwnedBombAndATargetWorthIt) {
     EXPECT_TRUE(t.rig.received<CMD_S_CREATE_BULLET>(1).empty()) << "no shell without a started bomb";
 }
 
+TEST(Skills, TheSkillOfTheGuidesStepTakesTheBeginnerGuideOn) {
+    SkillTable t(TableRig::quietTable(), 100);
+    auto steps = [&] {
+        std::vector<int32_t> out;
+        for (const auto& r : t.rig.received<CMD_S_NEXT_GUIDE_ID>(0)) out.push_back(r.nGuideID);
+        return out;
+    };
+    t.use(kSkillLock);  // step 0 is the freeze
+    EXPECT_TRUE(steps().empty());
+    t.use(kSkillFreeze);
+    t.steps(3.1);
+    t.use(kSkillLamp);
+    EXPECT_EQ(steps(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(t.rig.accounts().findByUserId(t.rig.player(0).userId)->guideStage, 2u) << "kept with the account";
+    EXPECT_TRUE(t.rig.received<CMD_S_NEXT_GUIDE_ID>(1).empty()) << "only the player hears";
+}
+
 TEST(Skills, TheTableSellsBombsForDiamondsAndTellsTheCountBought) {
     SkillTable t(TableRig::quietTable(), 600);
     t.rig.send(0, CMD_C_BUY_SKILL{0, kSkillBombMedium});
