@@ -289,6 +289,12 @@ void RightMenuLayer::onRefreshItem(int itemId, int count) {
 void RightMenuLayer::onAddBomb(int skillId, int count) {
     tagUserItemStock* entry = entryOf(skillId);
     if (entry == nullptr) {
+        // The first of its kind takes an empty entry, so that the record knows the player owns it.
+        entry = skillId != 0 ? entryOf(0) : nullptr;
+        if (entry) entry->dwItemID = static_cast<uint32_t>(skillId);
+        if (entry) entry->lCount = 0;
+    }
+    if (entry == nullptr) {
         showCount(skillId, count);
         return;
     }

@@ -175,6 +175,7 @@ TEST_F(Skills, RefusalsToastTheirTextAndBombRefusalsGiveTheBombBack) {
     EXPECT_EQ(menu()->countOf(kSkillBombMedium), medium) << "one back for code 9";
     EXPECT_EQ(menu()->bombPanel()->labelOf(kSkillBombMedium)->getString(), std::to_string(medium));
     EXPECT_EQ(menu()->bombPanel()->labelOf(kSkillBombLarge)->getString(), "1") << "none owned: shows the one back";
+    EXPECT_EQ(menu()->countOf(kSkillBombLarge), 1) << "and the record keeps it";
 
     // A blast counts the bomb down in the panel and in the record alike, so a refund adds to it.
     engine::NotificationCenter::getInstance()->postNotification("BOMB_START_MSG", MTData::create(kSkillBombMedium));
@@ -280,8 +281,8 @@ TEST_F(Skills, EveryChairsSkillShowsItsNoticeAndCircleOnItsCannonButOnlyTheLocal
     EXPECT_EQ(other->getChildByTag(kSkillLaser), nullptr);
 }
 
-// The server knows a laser or a shell by its shooter: only the shooter reports what it met.
-TEST_F(Skills, AnotherPlayersLaserAndShellMakeThisScreenReportNothing) {
+// The server knows a bullet, a laser or a shell by its shooter: only the shooter reports what it met.
+TEST_F(Skills, AnotherPlayersLaserShellAndBulletsMakeThisScreenReportNothing) {
     seat();
     CMD_S_GAME_CONFIG config;
     for (int kind = 0; kind < kFishKinds; ++kind) config.fishBoxes[kind] = {80, 80};
@@ -308,6 +309,21 @@ TEST_F(Skills, AnotherPlayersLaserAndShellMakeThisScreenReportNothing) {
     tick(3.0f);
     EXPECT_TRUE(sentRecords<CMD_C_CATCH_FISH>().empty());
     EXPECT_EQ(scene()->getBombArmed(), kSkillBombSmall) << "another's blast leaves the local bomb armed";
+
+    // Nor does another player's plain bullet netting on this screen.
+    ASSERT_TRUE(deliver(fishRecord(6, 3)));
+    CMD_S_CREATE_BULLET plain = laser;
+    plain.dwBulletID = 2000003;
+    plain.dwSkillID = 0;
+    plain.cbFly = 1;
+    plain.fSpeed = 1.0f;
+    ASSERT_TRUE(deliver(plain));
+    CBulletNode* b = game()->GetBulletManagerMap().GetEntity(2000003);
+    ASSERT_NE(b, nullptr);
+    b->SetPosition(fish(6)->GetX(), fish(6)->GetY());
+    tick(0.05f);
+    EXPECT_EQ(game()->GetBulletManagerMap().GetEntity(2000003), nullptr) << "it netted";
+    EXPECT_TRUE(sentRecords<CMD_C_CATCH_FISH>().empty());
 }
 
 TEST_F(Skills, TheCannonAndTheCoinCheckAgreeAtTheMinimumAndTheRepeaterHoldsFireWhileTheCannonIsOff) {
