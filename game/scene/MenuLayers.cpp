@@ -71,7 +71,9 @@ void askBackToHall() {
     };
     engine::Node* dialog = makeGameDialog(spec);
     if (dialog == nullptr) return;
+    running->removeChildByName(kBackToHallDialogName);  // one question at a time
     dialog->setPosition(0, 0);
+    dialog->setName(kBackToHallDialogName);
     running->addChild(dialog, 10000);
 }
 

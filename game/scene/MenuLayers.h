@@ -154,7 +154,8 @@ using WeaponProgressRefresh = std::function<void(engine::Node*)>;
 void setWeaponProgressPanel(WeaponProgressFactory make, WeaponProgressRefresh refresh);
 
 // The confirmation of leaving the table ("back_to_hall"): confirming leaves the game, or goes
-// back to the logon without a kernel. Shown on the running scene.
+// back to the logon without a kernel. Shown on the running scene, by this name.
+inline constexpr const char* kBackToHallDialogName = "back_to_hall";
 void askBackToHall();
 
 }  // namespace kelp

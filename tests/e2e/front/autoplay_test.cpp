@@ -75,6 +75,9 @@ TEST_F(AutoplayTest, TwoPlayersSignInEnterARoomAndSitAtTheSameTable) {
     EXPECT_NE(seatSecond, seatFirst) << "on another chair";
     EXPECT_TRUE(second.waitForLine("first shot at", kDeadline)) << second.output();
     EXPECT_FALSE(first.waitForLine("back in the hall", 0ms)) << "the first player was still seated";
+    // A new player follows the beginner guide to its first skill, and uses skills now and then.
+    EXPECT_TRUE(first.waitForLine("followed the beginner guide's pointer (step 0)", kDeadline)) << first.output();
+    EXPECT_TRUE(first.waitForLine("used the skill", kDeadline)) << first.output();
 
     // Both finish their frames (the first is ended by hand: it would play on).
     first.terminate();
