@@ -41,6 +41,7 @@ constexpr double kRefusalWait = 2.5;      // a tapped room that leaves us on the
 constexpr double kHallPause = 4.0;        // a look round the hall before going back in
 constexpr int kRoomsToTry = 4;            // the ordinary fishing rooms (the fifth is the treasure map)
 constexpr double kWayBackWait = 3.0;      // the back key at the table should have shown its question by then
+constexpr double kLeaveWait = 10.0;       // after the yes, the hall should have come by then
 // Fish worth a shot are on the water, away from the edges and the players' panels below.
 constexpr float kWaterLeft = 80, kWaterRight = 1200, kWaterBottom = 170, kWaterTop = 660;
 
@@ -155,6 +156,7 @@ void Autoplay::arrive(Screen screen, engine::Scene*) {
             }
             seatNoted_ = false;
             leavingTable_ = false;
+            leaveConfirmed_ = false;
             break;
         case Screen::Loading:
             if (from == Screen::Carousel || from == Screen::Hall) {
@@ -367,7 +369,13 @@ void Autoplay::onTable(engine::Scene* table) {
     if (leavingTable_) {
         // The back key showed nothing (a table without its menu has no way back yet): play on.
         if (now_ - leftAt_ < kWayBackWait) return;
-        if (!noWayBackSaid_) say("the table offers no way back to the hall yet; playing on");
+        // Said yes: the room lets the chair go and the hall comes (a person's while, in both clocks).
+        if (leaveConfirmed_ && (now_ - leftAt_ < kLeaveWait || realSeconds() - leftAtReal_ < kLeaveWait)) return;
+        if (leaveConfirmed_)
+            say("the table kept us after the yes; playing on");
+        else if (!noWayBackSaid_)
+            say("the table offers no way back to the hall yet; playing on");
+        leaveConfirmed_ = false;
         noWayBackSaid_ = true;
         leavingTable_ = false;
         nextHallVisit_ = now_ + options_.secondsAtTable;
@@ -446,14 +454,18 @@ bool Autoplay::useSkill(engine::Scene* table) {
 
 void Autoplay::leaveTable(engine::Scene* table) {
     leavingTable_ = true;
+    leaveConfirmed_ = false;
     leftAt_ = now_;
     auto* game = dynamic_cast<kelp::GameScene*>(table);
     kelp::RightMenuLayer* menu = game ? game->getRightMenu() : nullptr;
     engine::Button* back = menu ? menu->buttonOf(kelp::RightMenuLayer::kReturnButtonTag) : nullptr;
-    if (usable(back))
+    if (usable(back)) {
+        say("tapped the skill menu's return");
         fingers_.tap(back);
-    else
+    } else {
+        say("pressed the back key");
         fingers_.backKey();
+    }
     think(kThink);
 }
 
@@ -467,6 +479,11 @@ bool Autoplay::answerLeaveQuestion(engine::Scene* scene) {
     if (buttons.empty()) return false;
     engine::Button* choice = leavingTable_ || buttons.size() < 2 ? buttons.front() : buttons[1];
     say(leavingTable_ ? "said yes to leaving the table" : "said no to leaving the table");
+    if (leavingTable_) {
+        leaveConfirmed_ = true;
+        leftAt_ = now_;
+        leftAtReal_ = realSeconds();
+    }
     fingers_.tap(choice);
     think(kThink);
     return true;

@@ -127,6 +127,8 @@ private:
     int guideStepSaid_ = -1;
     bool leavingTable_ = false;
     double leftAt_ = 0;
+    bool leaveConfirmed_ = false;  // the leave question was answered yes
+    double leftAtReal_ = 0;
     bool noWayBackSaid_ = false;
     std::size_t nextFish_ = 0;
 };
