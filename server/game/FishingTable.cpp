@@ -408,10 +408,7 @@ void FishingTable::sendCoins(uint16_t chair) {
     coins.wChairID = chair;
     coins.lScore = player->gold;
     sendToReady(coins, true);
-    CMD_S_UPDATE_USER_DIAMOND diamonds;
-    diamonds.wChairID = chair;
-    diamonds.lDiamond = player->diamond;
-    sendToReady(diamonds, true);
+    sendDiamonds(chair);
 }
 
 // ---- The end of a turn ----

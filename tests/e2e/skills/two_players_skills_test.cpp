@@ -220,16 +220,9 @@ TEST_F(SkillPlayers, OneBuysAndUsesEverySkillAndTheOtherSeesEach) {
 class SkillsPeer : public PlazaE2ETest {};
 
 TEST_F(SkillsPeer, DISABLED_WatchesChairZero) {
-    const char* port = std::getenv("KELP_E2E_SKILLS_PLAZA");
-    const char* account = std::getenv("KELP_E2E_SKILLS_ACCOUNT");
-    if (!port || !account) GTEST_SKIP() << "started by SkillPlayers only";
-    IPConfig::getInstance()->setLogonServerAddr("127.0.0.1");
-    IPConfig::getInstance()->setLogonServerPort(std::stoi(port));
-    LoginRecorder login;
-    KelpLoginMission mission("127.0.0.1", std::stoi(port));
-    mission.setMissionSink(&login);
-    mission.loginAccount(accountRecord(account, "pw2"));
-    ASSERT_TRUE(pumpUntil([&] { return login.ended(); }));
+    const auto login = signInAsPeer("KELP_E2E_SKILLS_PLAZA", "KELP_E2E_SKILLS_ACCOUNT");
+    if (!login) GTEST_SKIP() << "started by SkillPlayers only";
+    ASSERT_EQ(*login, (std::vector<std::string>{"success", "complete"}));
 
     FiringPlayer player;
     player.prepare();
