@@ -19,6 +19,10 @@
 // frenzy only runs its time; a bomb names a target, its shell's shot (501) and blast (503) follow,
 // and a bomb that never goes off, or finds its target gone, goes back to its owner. Bombs are
 // bought at the table for diamonds (607 → 211).
+//
+// Weapons: an unlock buys the next level of the room's cannon ladder for its diamonds and pays its
+// gold in the same turn; the weapon shop lists the cannons on sale, sells each once for good and
+// puts an owned one in use.
 #pragma once
 
 #include "game/protocol/GameRecords.h"
@@ -152,6 +156,9 @@ private:
     void runSkillClocks();
     uint64_t stepsOf(double seconds) const;
     void sendDiamonds(uint16_t chair);
+    void onUnlockCannon(uint16_t chair, uint16_t claimedChair);
+    void onWeaponInfo(uint16_t chair, uint16_t claimedChair);
+    void onBuyWeapon(uint16_t chair, const CMD_C_BUY_WEAPON& request);
     void refuse(uint16_t chair, Refusal why, const char* what);
     void refuseShot(uint16_t chair, Refusal why, const char* what);
     void setMultiple(uint16_t chair, int32_t multiple);

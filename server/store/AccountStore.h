@@ -58,6 +58,9 @@ public:
     bool setCannonType(uint32_t userId, uint32_t cannonType);
     // The next step of the player's beginner guide.
     bool setGuideStage(uint32_t userId, uint32_t stage);
+    // Moves the highest unlocked cannon multiple from `from` to `to`; Refused (nothing changes)
+    // when the store holds another one: somebody else moved it meanwhile.
+    Changed setMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to);
 
     bool setEvaluateState(uint32_t userId, uint8_t state);
 
@@ -69,7 +72,7 @@ private:
     Database& db_;
     Statement byName_, byGameId_, byUserId_, byVisitor_;
     Statement nextGameId_, insert_, logMoney_, setEvaluate_;
-    Statement changeMoney_, setProgress_, setCannonType_, setGuideStage_;
+    Statement changeMoney_, setProgress_, setCannonType_, setGuideStage_, setMaxCannonMultiple_;
 };
 
 }  // namespace kelp::server
