@@ -5,6 +5,9 @@
 namespace kelp::server {
 namespace {
 
+// Every table of a room is made when the server starts, seated or not.
+constexpr uint16_t kMostTables = 1000;
+
 template <typename Int>
 bool parseNumber(const std::string& text, Int& value, Int lowest, Int highest) {
     Int parsed{};
@@ -58,7 +61,7 @@ const char* commandLineUsage() {
     return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--key-file FILE] [--seed N]\n"
            "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
            "                   [--idle-timeout SECONDS] [--max-per-address N] [--max-connections N]\n"
-           "                   [--paths DIR] [--fish-kinds FILE] [--scene-seconds S]\n"
+           "                   [--paths DIR] [--fish-kinds FILE] [--scene-seconds S] [--tables N]\n"
            "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
            "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
            "                       (default 0: any free ports)\n"
@@ -72,7 +75,8 @@ const char* commandLineUsage() {
            "  --max-connections N  connections the plaza, and each room, hold at once (default 4096)\n"
            "  --paths DIR          the fishing tables' fish paths (default: the build tree's generated ones)\n"
            "  --fish-kinds FILE    the fish kinds table (default: assets/fish_kinds.txt of the sources)\n"
-           "  --scene-seconds S    how long a table's scene lasts before the tide (default 240)\n";
+           "  --scene-seconds S    how long a table's scene lasts before the tide (default 240)\n"
+           "  --tables N           tables in every room of the room list (default: each room's own, 20)\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error) {
@@ -130,6 +134,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             int seconds = 0;
             if (!parseNumber(value, seconds, 1, 86400)) return fail("--scene-seconds wants 1 to 86400 seconds");
             o.tables.sea.scenePeriodSeconds = seconds;
+        } else if (flag == "--tables") {
+            uint16_t tables = 0;
+            if (!parseNumber<uint16_t>(value, tables, 1, kMostTables))
+                return fail("--tables wants 1 to " + std::to_string(kMostTables));
+            for (plaza::RoomListing& room : o.plaza.rooms) room.tableCount = tables;
         } else {
             return fail("unknown option " + flag);
         }

@@ -1,6 +1,7 @@
 // kelp-server's command line: --listen HOST:PORT, --room-port PORT, --db FILE, --key-file FILE,
 // --seed N, the tuning options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address,
-// --max-connections) and the fishing tables' (--paths, --fish-kinds, --scene-seconds).
+// --max-connections), the fishing tables' (--paths, --fish-kinds, --scene-seconds) and the rooms'
+// table count (--tables).
 #pragma once
 
 #include "server/host/KelpServer.h"

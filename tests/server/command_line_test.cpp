@@ -14,7 +14,7 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_TRUE(parseCommandLine({"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--key-file", "/tmp/k.key", "--seed",
                                   "42", "--hash-cost", "10,8,1", "--hash-threads", "3", "--idle-timeout", "5",
                                   "--max-per-address", "1000", "--max-connections", "9000", "--paths", "/p",
-                                  "--fish-kinds", "/k.txt", "--scene-seconds", "30"},
+                                  "--fish-kinds", "/k.txt", "--scene-seconds", "30", "--tables", "250"},
                                  line, &error))
         << error;
     const ServerOptions& o = line.options;
@@ -34,6 +34,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.tables.pathFolder, "/p");
     EXPECT_EQ(o.tables.fishKindsFile, "/k.txt");
     EXPECT_EQ(o.tables.sea.scenePeriodSeconds, 30.0);
+    ASSERT_FALSE(o.plaza.rooms.empty());
+    for (const plaza::RoomListing& room : o.plaza.rooms) EXPECT_EQ(room.tableCount, 250);
 }
 
 TEST(CommandLine, DefaultsAndBracketedHosts) {
@@ -54,7 +56,8 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
         {"--listen", "8300"},         {"--listen", "host:99999"}, {"--room-port", "-1"},
         {"--seed", "x"},              {"--hash-cost", "1,2"},     {"--hash-cost", "30,8,1"},
         {"--idle-timeout", "0"},      {"--db"},                   {"--frobnicate", "1"},
-        {"--scene-seconds", "0"},     {"--paths", ""},
+        {"--scene-seconds", "0"},     {"--paths", ""},            {"--tables", "0"},
+        {"--tables", "1001"},
     };
     for (const auto& args : bad) {
         CommandLine line;
