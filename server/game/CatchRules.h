@@ -19,7 +19,9 @@
 namespace kelp::server::game {
 
 // Where a bullet may be now: points along its flight around the age the table counts (the
-// shooter's clock may differ), and the fish it homes on when it was fired locked.
+// shooter's clock may differ), and the fish it homes on when it was fired locked. A fish that is
+// about to come out of its start delay counts at the start of its path: the shooter's screen may
+// be the moment ahead that shows it there already.
 class BulletReach {
 public:
     BulletReach(const FlyingBullet& bullet, const Sea& sea, const EconomySettings& economy);
@@ -31,6 +33,7 @@ private:
     std::array<WorldPoint, kMostPoints> points_{};
     int count_ = 0;
     float tolerance_ = 0.0f;
+    double window_ = 0.0;  // seconds the shooter's clock may differ by
 };
 
 // A fish, or a group named by its leader id.
