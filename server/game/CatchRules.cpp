@@ -83,11 +83,10 @@ BulletReach::BulletReach(const FlyingBullet& bullet, const Sea& sea, const Econo
 
 bool BulletReach::near(const CFish& fish) const {
     float x = fish.GetX(), y = fish.GetY();
-    if (fish.GetDelay() > 0.0f) {
-        // Still held back off screen; it shows up where its path starts.
+    if (x == kOffScreenX && y == kOffScreenY) {
         const float unitsPerSecond = fish.GetSpeed() * 100.0f;
-        const double wait = unitsPerSecond > 0.0f ? (fish.GetDelay() * 120.0 - fish.GetTravelled()) / unitsPerSecond
-                                                  : window_ + 1.0;
+        const double held = std::max(0.0, fish.GetDelay() * 120.0 - fish.GetTravelled());
+        const double wait = held <= 0.0 ? 0.0 : unitsPerSecond > 0.0f ? held / unitsPerSecond : window_ + 1.0;
         const MovePoints& path = fish.GetPath();
         if (wait > window_ || path.points.empty()) return false;
         x = path.points.front().position.x + fish.GetOffest().x;

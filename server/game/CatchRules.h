@@ -19,9 +19,9 @@
 namespace kelp::server::game {
 
 // Where a bullet may be now: points along its flight around the age the table counts (the
-// shooter's clock may differ), and the fish it homes on when it was fired locked. A fish that is
-// about to come out of its start delay counts at the start of its path: the shooter's screen may
-// be the moment ahead that shows it there already.
+// shooter's clock may differ), and the fish it homes on when it was fired locked. A fish still
+// waiting off screen (a start delay, or no step since its wave came) that shows up within that
+// time counts where its path starts: the shooter's screen may be the moment ahead that shows it.
 class BulletReach {
 public:
     BulletReach(const FlyingBullet& bullet, const Sea& sea, const EconomySettings& economy);
