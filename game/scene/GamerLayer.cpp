@@ -200,7 +200,9 @@ void GamerLayer::onUpdateScore(int chair, int64_t coins) {
     if (panel == nullptr) return;
     if (isLocal(chair)) {
         CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore = coins;
-        engine::NotificationCenter::getInstance()->postNotification("HIDE_CANNON_BANKRUPT");
+        // Named once: every shot and catch of the local player posts it.
+        static const std::string kCannonBack = "HIDE_CANNON_BANKRUPT";
+        engine::NotificationCenter::getInstance()->postNotification(kCannonBack);
     }
     panel->onUpdateScore(coins);
 }

@@ -4,6 +4,7 @@
 #include "TableFixture.h"
 
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "game/scene/CannonLayerEx.h"
 #include "game/scene/CannonNode.h"
 #include "game/scene/GamerLayer.h"
