@@ -1,12 +1,15 @@
 // The kelp-bots program: it refuses a command line it cannot take (a target off this machine
-// above all) before it connects anywhere, and a short run against a kelp-server prints its report
-// as one JSON object.
+// above all) before it connects anywhere, a short run against a kelp-server prints its report as
+// one JSON object, and a signal ends a run early with its report.
 #include "tests/server/ServerFixture.h"
 #include "tests/server/ServerProcess.h"
 
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+
+#include <csignal>
+#include <thread>
 
 namespace kelp::bots {
 namespace {
@@ -60,6 +63,22 @@ TEST_F(BotsProgramRun, ReportsAShortRunAsOneJsonObject) {
     EXPECT_GE(report["echo_ms"]["p99"].get<double>(), report["echo_ms"]["p50"].get<double>());
     EXPECT_EQ(report["refusals"]["total"], 0);
     EXPECT_EQ(report["disconnects"]["total"], 0);
+}
+
+TEST_F(BotsProgramRun, ASignalEndsTheRunEarlyAndTheReportStillComes) {
+    startServer();
+    ServerProcess program(KELP_BOTS_PATH, {"--server", "127.0.0.1:" + std::to_string(port()), "--bots", "1",
+                                           "--seconds", "600", "--name", "signal", "--json"});
+    bool playing = false;
+    for (auto until = std::chrono::steady_clock::now() + 10s; !playing && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(20ms))
+        playing = logCount("100/1 game option") == 1;
+    ASSERT_TRUE(playing);
+    const int status = program.end(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> lines = program.readLines(1, 5s);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["playing_at_end"], 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 
 namespace kelp::bots {
 namespace {
@@ -14,7 +15,7 @@ constexpr auto kSettling = std::chrono::seconds(2);
 
 }  // namespace
 
-Crowd::Crowd(CrowdPlan plan) : plan_(std::move(plan)), sliceTimer_(loop_), endTimer_(loop_) {
+Crowd::Crowd(CrowdPlan plan) : plan_(std::move(plan)), sliceTimer_(loop_), endTimer_(loop_), signals_(loop_) {
     if (plan_.serverPid > 0) server_.emplace(plan_.serverPid);
     plan_.bots = std::clamp(plan_.bots, 1, kMostBots);
     bots_.reserve(static_cast<size_t>(plan_.bots));
@@ -31,6 +32,13 @@ CrowdReport Crowd::run() {
     endTimer_.async_wait([this](const std::error_code& error) {
         if (!error) finish();
     });
+    if (plan_.endOnSignals) {
+        signals_.add(SIGINT);
+        signals_.add(SIGTERM);
+        signals_.async_wait([this](const std::error_code& error, int) {
+            if (!error) finish();
+        });
+    }
     arm();
     loop_.run();
     return report_;
@@ -61,6 +69,8 @@ void Crowd::finish() {
         }
         sliceTimer_.cancel();
         endTimer_.cancel();
+        std::error_code ignored;
+        signals_.cancel(ignored);
         loop_.stop();
     });
 }

@@ -26,6 +26,8 @@ struct CrowdPlan {
     std::chrono::milliseconds startEvery{5};
     // The kelp-server process whose CPU and memory the report gives (0: none).
     pid_t serverPid = 0;
+    // SIGINT and SIGTERM end the run early, the report still made (the program's way).
+    bool endOnSignals = false;
 };
 
 class Crowd {
@@ -37,7 +39,8 @@ public:
 
     // Plays the whole run on this thread and reports.
     CrowdReport run();
-    // Ends the run early (from any thread): the report covers what was played.
+    // Ends the run early (from any thread, not from a signal handler): the report covers what
+    // was played.
     void finish();
 
 private:
@@ -49,6 +52,7 @@ private:
     asio::io_context loop_;
     asio::steady_timer sliceTimer_;
     asio::steady_timer endTimer_;
+    asio::signal_set signals_;
     std::vector<std::unique_ptr<Bot>> bots_;
     std::optional<ServerWatch> server_;
     Clock::time_point began_{};

@@ -6,19 +6,11 @@
 #include "tools/bots/Crowd.h"
 #include "tools/bots/Reconcile.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-kelp::bots::Crowd* running = nullptr;
-
-// SIGINT or SIGTERM end the run early; the report still comes.
-void onSignal(int) {
-    if (running) running->finish();
-}
 
 int reconcileDatabase(const kelp::bots::BotOptions& options) {
     kelp::bots::Reconciliation result;
@@ -64,13 +56,10 @@ int main(int argc, char** argv) {
     plan.bots = options.bots;
     plan.length = std::chrono::seconds(options.seconds);
     plan.serverPid = options.serverPid;
+    plan.endOnSignals = true;  // SIGINT or SIGTERM end the run early; the report still comes
 
     Crowd crowd(plan);
-    running = &crowd;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     const CrowdReport report = crowd.run();
-    running = nullptr;
     const std::string text = options.json ? reportJson(report) : reportText(report);
     std::fputs(text.c_str(), stdout);
     return report.playingAtEnd == report.bots ? 0 : 1;
