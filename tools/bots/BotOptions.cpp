@@ -58,6 +58,9 @@ bool parseBotOptions(const std::vector<std::string>& args, BotOptions& out, std:
     app.add_option("--seconds", out.seconds, "how long the crowd plays (1 to 86400)")
         ->check(CLI::Range(1, kMostSeconds))
         ->capture_default_str();
+    app.add_option("--start-every", out.startEveryMs, "one bot starts every this many milliseconds (1 to 1000)")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     app.add_option("--room", out.roomId, "the fishing room to play in, by its id")->check(CLI::NonNegativeNumber)->capture_default_str();
     app.add_option("--name", out.namePrefix, "accounts are this followed by the bot's number")->capture_default_str();
     app.add_option("--password", out.password, "the accounts' password");

@@ -15,6 +15,7 @@ struct BotOptions {
     uint16_t serverPort = 0;
     int bots = 1;
     int seconds = 60;
+    int startEveryMs = 5;  // one bot starts every this many milliseconds
     int32_t roomId = 0;
     std::string namePrefix = "bot";
     std::string password = "kelp-bots";

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     plan.bot.paths = &paths;
     plan.bots = options.bots;
     plan.length = std::chrono::seconds(options.seconds);
+    plan.startEvery = std::chrono::milliseconds(options.startEveryMs);
     plan.serverPid = options.serverPid;
     plan.endOnSignals = true;  // SIGINT or SIGTERM end the run early; the report still comes
 
