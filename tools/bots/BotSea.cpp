@@ -1,5 +1,7 @@
 #include "tools/bots/BotSea.h"
 
+#include <algorithm>
+
 namespace kelp::bots {
 namespace {
 
@@ -103,13 +105,16 @@ void BotSea::pause(bool paused) {
 }
 
 const CFish* BotSea::nextTarget() {
-    if (fish_.empty()) return nullptr;
-    auto start = fish_.upper_bound(nextTarget_);
-    for (auto it = start; it != fish_.end(); ++it)
-        if (inView(it->second.body)) return nextTarget_ = it->first, &it->second.body;
-    for (auto it = fish_.begin(); it != start; ++it)
-        if (inView(it->second.body)) return nextTarget_ = it->first, &it->second.body;
-    return nullptr;
+    // The fish after the last target first, then from the start round to it.
+    const auto worthAShot = [](const auto& entry) { return inView(entry.second.body); };
+    const auto start = fish_.upper_bound(nextTarget_);
+    auto pick = std::find_if(start, fish_.end(), worthAShot);
+    if (pick == fish_.end()) {
+        pick = std::find_if(fish_.begin(), start, worthAShot);
+        if (pick == start) return nullptr;
+    }
+    nextTarget_ = pick->first;
+    return &pick->second.body;
 }
 
 void BotSea::fire(uint32_t bulletId, float angle, float fromX, float fromY) {
