@@ -131,7 +131,10 @@ fi
 if ! "$bots_program" --reconcile "$work/soak.db"; then
   echo "soak: the money does not add up"; status=1
 fi
-echo "soak: the server refused $(grep -c 'refused:' "$work/server.log" || true) claims (logged once per seat and kind)"
+# Claims the table refused, logged once per seat and kind: two nets on one fish, or a net sent
+# before the tide's news, are races of the game, not faults.
+echo "soak: claims the server refused (once per seat and kind):"
+grep 'refused:' "$work/server.log" | sed 's/.*refused: //; s/ (chair.*//' | sort | uniq -c || true
 
 if ((status == 0)); then
   echo "soak: passed"
