@@ -43,7 +43,10 @@ inline void loadResources() {
         const bool jpg = name == "ui/game_scene/game_background/game_background";
         frames->addSpriteFramesWithFile(name + ".plist", name + (jpg ? ".jpg" : ".png"));
     }
-    frames->addSpriteFramesWithFile("ui/common/common/common.plist");
+    // The sheets the logon scene adds and keeps: faces, badges, the rain's golds.
+    for (const char* kept : {"ui/common/common/common", "ui/hall_scene/icon/icon", "ui/common/vip/vip",
+                             "ui/common/face/face", "animations/gold2/gold2"})
+        frames->addSpriteFramesWithFile(std::string(kept) + ".plist");
     loadGameAnimations();
     CPathManager::GetInstance()->SetFileSource(FolderFileSource(build::kGeneratedAssetsDir));
     CPathManager::GetInstance()->InitialisePath("path/");

@@ -3,16 +3,21 @@
 // sweep and the collision pass through the grid) with 300 fish and 200 bullets, and with 1 000 and
 // 1 000, counting heap allocations per frame; and one rendered frame of a busy table (four cannons,
 // 200 animated fish, 100 bullets, nets, the message bar) on the software path, with the traversal
-// and batching half apart from the pixel filling half.
+// and batching half apart from the pixel filling half, also with the rewards of a lucky moment
+// running over it (a big win's wheel, the gold rain and a coin stack at each of the four seats).
 #include "../net/alloc_counter.h"
 #include "BenchTable.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneCollector.h"
 #include "engine/render/SoftwareRasterizer.h"
+#include "game/effects/GoldFallen.h"
 #include "game/scene/CannonLayerEx.h"
 #include "game/scene/CannonNode.h"
+#include "game/scene/GamerLayer.h"
+#include "game/scene/RewardLayers.h"
 
 #include <random>
+#include <string>
 
 namespace kelp {
 namespace {
@@ -148,9 +153,8 @@ void BM_TableFillPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFillPixels)->Unit(benchmark::kMillisecond);
 
-void BM_TableSoftwareFrame(benchmark::State& state) {
-    BenchTable table;
-    engine::Scene* scene = busyTable(table);
+// Whole software frames of the scene: the walk and batching, then the pixels.
+void softwareFrames(benchmark::State& state, engine::Scene* scene) {
     engine::SceneCollector collector;
     engine::DrawList list;
     engine::SoftwareRasterizer rasterizer;
@@ -162,9 +166,47 @@ void BM_TableSoftwareFrame(benchmark::State& state) {
         rasterizer.render(list, frame, engine::Size(1280, 720), engine::Color4B::BLACK);
         benchmark::DoNotOptimize(frame.rgba.data());
     }
+    state.counters["batches"] = static_cast<double>(list.stats().batches);
     reportFps(state);
 }
+
+void BM_TableSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    softwareFrames(state, busyTable(table));
+}
 BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// The busy table at a lucky moment: every seat taken with a coin stack going up beside its panel,
+// a big win spinning its wheel over the sea, and the gold rain falling (40 golds in).
+int rainGolds = 0;
+engine::Scene* busyTableWithRewards(BenchTable& table) {
+    engine::Director* director = engine::Director::getInstance();
+    GamerLayer* panels = table.scene()->getGamerLayer();
+    for (int chair = 0; chair < 4; ++chair) {
+        GamerNode* panel = panels->panelOf(chair);
+        panel->setVisible(true);
+        panel->onUpdateScore(125000 * (chair + 1));
+        panel->onUpdateDiamond(30 + chair);
+        panel->onUpdateNickName("player " + std::to_string(chair + 1));
+        panel->onInsetCoins(40 + 5 * chair, 2400 * (chair + 1));
+    }
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the stacks go up and pile their coins
+    const SPoint cannon = table.scene()->getCannonLayer()->getCannonPos(0, false);
+    table.scene()->getCoinLayer()->onShowFishCoin(88000, {640.0f, 300.0f}, cannon, 100, false);
+    GoldFallen::StartPlay();
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the wheel spins, the golds fall
+    engine::Scene* scene = busyTable(table);  // the sea as busy as ever, with its own 8 frames
+    for (engine::Node* child : scene->getChildren())
+        if (auto* rain = dynamic_cast<GoldFallen*>(child)) rainGolds = static_cast<int>(rain->getGolds().size());
+    return scene;
+}
+
+void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    softwareFrames(state, busyTableWithRewards(table));
+    state.counters["rain_golds"] = rainGolds;
+}
+BENCHMARK(BM_TableWithRewardsSoftwareFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelp

@@ -125,10 +125,10 @@ public:
     void SetReferenceCollision(bool reference) { referenceCollision_ = reference; }
 
     // ---- Skills ----
-    void onPurchaseSkill(int skillId);
+    void onPurchaseSkill(int skillId) override;
     void onStartSkill(int skillId);
     void onBombFire(uint16_t chair, int skillId, uint32_t fishId) override;
-    bool onPreBomb(int skillId);
+    bool onPreBomb(int skillId) override;
     void onEndBombState(int chair) override;
     void onLaserFire() override;
 

@@ -74,6 +74,12 @@ public:
     // A game record (main 200) to the server; false when there is no kernel or it was not sent.
     virtual bool SendGameRecord(uint16_t sub, const void* data, int size) = 0;
 
+    // ---- The skill panels ----
+    // Arms a bomb of the local player: false when no fish on screen is worth one.
+    virtual bool onPreBomb(int skillId) = 0;
+    // Buys one use of a skill for diamonds.
+    virtual void onPurchaseSkill(int skillId) = 0;
+
     template <typename Record>
     bool Send(const Record& record) {
         const auto bytes = WriteRecord(record);

@@ -76,6 +76,8 @@ public:
     void renewSceneReq() override { real_->renewSceneReq(); }
     void onStartMusic(bool newTrack) override { real_->onStartMusic(newTrack); }
     bool SendGameRecord(uint16_t sub, const void* data, int size) override { return real_->SendGameRecord(sub, data, size); }
+    bool onPreBomb(int skillId) override { return real_->onPreBomb(skillId); }
+    void onPurchaseSkill(int skillId) override { real_->onPurchaseSkill(skillId); }
 
 private:
     ClientKernelSink* real_;
