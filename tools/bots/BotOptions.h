@@ -4,7 +4,10 @@
 // or the money check of a stopped server's database (--reconcile FILE).
 #pragma once
 
+#include "tools/options/ProgramOptions.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +27,11 @@ struct BotOptions {
     bool json = false;
     int serverPid = 0;  // the kelp-server process to watch (0: none)
     std::string reconcileFile;  // set: check this database instead of playing
-    bool help = false;
-    std::string usage;  // the help text, filled by the parser
 };
 
-// Parses the arguments after the program name. False with a message for anything it does not take,
-// a target outside 127.0.0.0/8 included.
-bool parseBotOptions(const std::vector<std::string>& args, BotOptions& out, std::string* error);
+// Parses the arguments after the program name. Nothing when the program should go on; otherwise
+// why it stops (--help, --version, or a usage error for anything it does not take, a target
+// outside 127.0.0.0/8 included).
+std::optional<options::Stop> parseBotOptions(const std::vector<std::string>& args, BotOptions& out);
 
 }  // namespace kelp::bots

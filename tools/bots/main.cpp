@@ -29,15 +29,8 @@ int reconcileDatabase(const kelp::bots::BotOptions& options) {
 int main(int argc, char** argv) {
     using namespace kelp::bots;
     BotOptions options;
-    std::string error;
-    if (!parseBotOptions(std::vector<std::string>(argv + 1, argv + argc), options, &error)) {
-        std::fprintf(stderr, "kelp-bots: %s (see --help)\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(options.usage.c_str(), stdout);
-        return 0;
-    }
+    if (auto stop = parseBotOptions(std::vector<std::string>(argv + 1, argv + argc), options))
+        return kelp::options::finish("kelp-bots", *stop);
     if (!options.reconcileFile.empty()) return reconcileDatabase(options);
 
     kelp::CPathManager paths;
