@@ -92,7 +92,9 @@ TEST_F(TableMoneyTest, TwoPlayersShootAndTheirCoinsAgreeOnBothScreensInTheRoomTh
         // A player's score record is its own: clients follow nobody else's, and sent to the whole
         // room it would cost the room its users squared.
         ann.listen(100ms);
-        if (&seat.player != &ann) EXPECT_EQ(ann.roomScores.count(me), 0u) << "Ann hears nothing of Bob's score";
+        if (&seat.player != &ann) {
+            EXPECT_EQ(ann.roomScores.count(me), 0u) << "Ann hears nothing of Bob's score";
+        }
         auto refresh = connected()->request(300, 302, userIdRecord(me));
         ASSERT_TRUE(refresh && refresh->sub == 303);
         EXPECT_EQ(le64(refresh->payload, 0), *told);
