@@ -1,9 +1,16 @@
 #include "server/game/FishingTable.h"
 
+#include "server/game/DailyTasks.h"
+#include "server/game/MatchContest.h"
+#include "server/game/PkContest.h"
+#include "server/game/ReliefFund.h"
+#include "server/game/TableChat.h"
+#include "server/game/TreasureHunt.h"
 #include "server/game/Weapons.h"
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace kelp::server::game {
@@ -14,6 +21,11 @@ constexpr std::chrono::microseconds kStep{25000};
 // rather than flood the players.
 constexpr int kMostStepsAtOnce = 8;
 constexpr uint32_t kCatchSeedSalt = 0x5BD1E995u;
+// The services' own kinds of refusal are logged in the bits above the table's.
+constexpr uint32_t kServiceRefusalBits = 16;
+constexpr int32_t kMatchRoom = 0;
+constexpr int32_t kFishingRoom = 1;
+constexpr int32_t kPkRoom = 2;
 
 bool isSkillShot(int32_t skill) {
     return skill == kSkillLaser || skill == kSkillBombSmall || skill == kSkillBombMedium || skill == kSkillBombLarge;
@@ -24,7 +36,7 @@ uint32_t bit(uint16_t chair) { return chair < 32 ? 1u << chair : 0u; }
 }  // namespace
 
 FishingTable::FishingTable(room::TableHost& host, std::shared_ptr<const SeaAssets> assets,
-                           const TableSettings& settings, uint32_t seed)
+                           const TableSettings& settings, uint32_t seed, std::shared_ptr<MatchRounds> rounds)
     : host_(host),
       assets_(std::move(assets)),
       levels_(loadLevelTable(settings.economy.levelTableFile, nullptr)),
@@ -35,9 +47,49 @@ FishingTable::FishingTable(room::TableHost& host, std::shared_ptr<const SeaAsset
       chairs_(host.chairCount()),
       timer_(host.loop()) {
     sea_.setListener(this);
+    makeServices(std::move(rounds));
 }
 
 FishingTable::~FishingTable() { sea_.setListener(nullptr); }
+
+void FishingTable::makeServices(std::shared_ptr<MatchRounds> rounds) {
+    const ContestSettings& contests = settings_.contests;
+    const plaza::RoomInfo& room = host_.room().info;
+    TableOutlet& outlet = *this;
+    if (room.roomType == kMatchRoom) {
+        if (!rounds) rounds = std::make_shared<MatchRounds>(contests, [&host = host_] { return host.nowSeconds(); });
+        auto match = std::make_unique<MatchContest>(outlet, contests, std::move(rounds));
+        contest_ = match.get();
+        services_.push_back(std::move(match));
+    } else if (room.roomType == kPkRoom) {
+        auto pk = std::make_unique<PkContest>(outlet, contests);
+        contest_ = pk.get();
+        services_.push_back(std::move(pk));
+    } else if (room.roomType == kFishingRoom) {
+        services_.push_back(std::make_unique<DailyTasks>(outlet, contests));
+        services_.push_back(std::make_unique<ReliefFund>(outlet, contests));
+        if (room.roomId == contests.treasureMapRoomId) {
+            config_.nTreasureMapOn = 1;
+            config_.nTreasureMapSeconds = contests.treasureMapSeconds;
+            services_.push_back(std::make_unique<TreasureHunt>(outlet, contests));
+        }
+    }
+    services_.push_back(std::make_unique<TableChat>(outlet, contests));
+}
+
+void FishingTable::step() {
+    advance();
+    for (auto& service : services_) service->onStep();
+}
+
+void FishingTable::logOnce(uint16_t chair, uint32_t kind, const char* what) {
+    if (chair >= chairs_.size() || kind >= 32 - kServiceRefusalBits) return;
+    Chair& c = chairs_[chair];
+    const uint32_t mask = 1u << (kind + kServiceRefusalBits);
+    if (c.refusalsLogged & mask) return;
+    c.refusalsLogged |= mask;
+    host_.log(chair, std::string(what) + " (chair " + std::to_string(chair) + "; further ones are not logged)");
+}
 
 uint32_t FishingTable::sceneId() const { return static_cast<uint32_t>(sea_.scene()); }
 
@@ -52,6 +104,7 @@ void FishingTable::onPlayerSit(uint16_t chair) {
 }
 
 void FishingTable::onPlayerLeave(uint16_t chair) {
+    for (auto& service : services_) service->onPlayerLeave(chair);
     if (chair < chairs_.size()) chairs_[chair] = Chair{};
     for (const Chair& c : chairs_)
         if (c.seated) return;
@@ -66,6 +119,7 @@ void FishingTable::onPlayerReady(uint16_t chair) {
     sendSea(chair);
     // A player who sits down without the coins of a shot learns it at once.
     checkCannonState(chair);
+    for (auto& service : services_) service->onPlayerReady(chair);
 }
 
 void FishingTable::sendRules(uint16_t chair) {
@@ -154,6 +208,16 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
             if (ReadRecord(data, size, purchase)) onBuyWeapon(chair, purchase);
             break;
         }
+        case SUB_C_USE_SKILL: {
+            CMD_C_USE_SKILL use;
+            if (ReadRecord(data, size, use)) onUseSkill(chair, use);
+            break;
+        }
+        case SUB_C_BUY_SKILL: {
+            CMD_C_BUY_SKILL buy;
+            if (ReadRecord(data, size, buy)) onBuySkill(chair, buy);
+            break;
+        }
         case SUB_C_RENEW_SCENE:
             // Back from the background the client has emptied its sea and its bullets; it gets
             // the whole sea again. The chair named in the record is not trusted: the sea goes to
@@ -164,7 +228,11 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
                 sendSea(chair);
             }
             break;
-        default: break;  // the skills and contests of later tables
+        default:
+            // The contests and side services.
+            for (auto& service : services_)
+                if (service->onRecord(chair, sub, data, size)) break;
+            break;
     }
     return Verdict::Accept;
 }
@@ -182,6 +250,15 @@ void FishingTable::refuse(uint16_t chair, Refusal why, const char* what) {
 void FishingTable::refuseShot(uint16_t chair, Refusal why, const char* what) {
     refuse(chair, why, what);
     if (!chairs_[chair].ready) return;
+    if (contest_) {
+        // The shooter's own echo carries the bullets it still has; it draws nothing.
+        CMD_S_CREATE_BULLET correction;
+        correction.wChairID = chair;
+        correction.cbFly = 0;
+        correction.lCoins = contest_->bulletsLeft(chair);
+        sendTo(chair, correction);
+        return;
+    }
     CMD_S_UPDATE_USER_SCORE correction;
     correction.wChairID = chair;
     correction.lScore = coinsOf(chair);
@@ -195,8 +272,11 @@ int64_t FishingTable::coinsOf(uint16_t chair) const {
 }
 
 void FishingTable::checkCannonState(uint16_t chair, bool tellAnyway) {
+    // A contest's shots are paid from its bullets: the coins never hold the cannon.
+    if (contest_) return;
     Chair& c = chairs_[chair];
-    const bool enough = coinsOf(chair) >= std::max(config_.nMinFireCoins, 1);
+    // As the players' screens judge a cannon: off at the table's minimum and below.
+    const bool enough = coinsOf(chair) > std::max(config_.nMinFireCoins, 0);
     if (enough != c.cannonOff && !tellAnyway) return;
     c.cannonOff = !enough;
     // Only to the player itself: the client takes any chair's cannon state as its own permission to fire.
@@ -215,21 +295,32 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
         return refuseShot(chair, Refusal::ForeignBulletId, "a bullet id the chair does not make");
     if (c.bullets.has(shot.dwBulletID))
         return refuseShot(chair, Refusal::BulletIdInFlight, "a bullet id already flying");
-    // Lasers and bombs come with a started skill, which these tables do not give yet.
-    if (isSkillShot(shot.nSkillID)) return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
+    // Lasers and bombs come with a started skill.
+    if (isSkillShot(shot.nSkillID) && !takeSkillShot(chair, shot))
+        return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
+
+    for (const auto& service : services_)
+        if (!service->allowsShots(chair)) return refuseShot(chair, Refusal::NotPlaying, "a shot after the game's end");
 
     int32_t multiple = c.cannon.multiple;
-    if (coinsOf(chair) < multiple) {
-        // As the client does: too few coins for the cannon fire one shot of the lowest multiple.
-        const Account* player = host_.player(chair);
-        const int32_t lowest = player ? cannonMultiples(host_.cannonLevels(), host_.room(), *player).front() : multiple;
-        if (coinsOf(chair) < lowest) return refuseShot(chair, Refusal::NoCoins, "a shot without the coins");
-        multiple = lowest;
-        setMultiple(chair, lowest);
+    int64_t left = 0;
+    if (contest_) {
+        left = contest_->spendShot(chair, multiple);
+        if (left < 0) return refuseShot(chair, Refusal::NoCoins, "a shot without contest bullets");
+    } else {
+        if (coinsOf(chair) < multiple) {
+            // As the client does: too few coins for the cannon fire one shot of the lowest multiple.
+            const Account* player = host_.player(chair);
+            const int32_t lowest = player ? cannonMultiples(host_.cannonLevels(), host_.room(), *player).front() : multiple;
+            if (coinsOf(chair) < lowest) return refuseShot(chair, Refusal::NoCoins, "a shot without the coins");
+            multiple = lowest;
+            setMultiple(chair, lowest);
+        }
+        if (!host_.applyMoney(chair, -int64_t{multiple}, 0, "shot"))
+            return refuseShot(chair, Refusal::NoCoins, "a shot the store refused");
+        holding_ = true;
+        left = coinsOf(chair);
     }
-    if (!host_.applyMoney(chair, -int64_t{multiple}, 0, "shot"))
-        return refuseShot(chair, Refusal::NoCoins, "a shot the store refused");
-    holding_ = true;
 
     FlyingBullet bullet;
     bullet.id = shot.dwBulletID;
@@ -237,7 +328,14 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
     bullet.angle = shot.fAngle;
     bullet.from = cannonMuzzle(host_.room().info.roomType, chair, shot.fAngle);
     bullet.firedStep = sea_.steps();
-    if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) bullet.lockedFish = c.lockedFish;
+    if (isSkillShot(shot.nSkillID)) {
+        bullet.skill = shot.nSkillID;
+        // The laser's ray starts at the cannon's pivot; a shell flies at its target.
+        if (shot.nSkillID == kSkillLaser) bullet.from = cannonPivot(host_.room().info.roomType, chair);
+        bullet.target = static_cast<uint32_t>(shot.nSkillParam);
+    } else if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) {
+        bullet.lockedFish = c.lockedFish;
+    }
     if (c.bullets.add(bullet, settings_.economy.maxBulletsInFlight))
         refuse(chair, Refusal::TooManyBullets, "more bullets flying than a chair may have (the oldest is forgotten)");
     c.cannon.angle = shot.fAngle;
@@ -248,12 +346,14 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
     echo.wCannonType = static_cast<uint16_t>(c.cannon.type);
     echo.nMultiple = multiple;
     echo.fAngle = shot.fAngle;
-    echo.lCoins = coinsOf(chair);
+    echo.lCoins = left;
     echo.dwSkillID = static_cast<uint32_t>(shot.nSkillID);
     echo.nSkillParam = shot.nSkillParam;
-    sendToReady(echo, true);
-    gainExperience(chair, int64_t{multiple} * settings_.economy.experiencePerCoin);
+    sendToReady(echo, !contest_);
+    // A contest's bullets are not coins: they bring no experience.
+    if (!contest_) gainExperience(chair, int64_t{multiple} * settings_.economy.experiencePerCoin);
     checkCannonState(chair);
+    for (auto& service : services_) service->onCoins(chair);
 }
 
 void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
@@ -266,6 +366,8 @@ void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
                 return refuse(chair, Refusal::OthersBullet, "a catch with another player's bullet");
         return refuse(chair, Refusal::UnknownBullet, "a catch with a bullet that is not flying (used, or never fired)");
     }
+    if (bullet->skill == kSkillLaser) return onLaserCatch(chair, request, *bullet);
+    if (bullet->skill != 0) return onShellCatch(chair, *bullet);
     const BulletReach reach(*bullet, sea_, settings_.economy);
     const CatchClaims claims = judgeClaims(sea_, request, reach);
     if (claims.dead > 0) refuse(chair, Refusal::DeadFish, "a catch naming a fish the sea does not have");
@@ -278,23 +380,32 @@ void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
 
 void FishingTable::pay(uint16_t chair, const Catch& caught, const FlyingBullet& bullet) {
     const int64_t won = caught.multiple * bullet.multiple;
-    if (!host_.applyMoney(chair, won, 0, "catch")) return;
-    holding_ = true;
     CMD_S_CATCH_FISH record;
+    if (contest_) {
+        // A contest's catch adds to the contest score; the catcher's coins stay as they are.
+        record.lCoins = contest_->addScore(chair, won);
+        record.fPkProgress = contest_->progress();
+    } else {
+        if (!host_.applyMoney(chair, won, 0, "catch")) return;
+        holding_ = true;
+        record.lCoins = coinsOf(chair);
+    }
     record.dwChairID = chair;
     record.lCoinsWon = won;
     record.dwFishID = caught.reportedId;
     record.fRewardFactor = static_cast<float>(caught.multiple);
-    record.lCoins = coinsOf(chair);
     const size_t listed = std::min(caught.listed.size(), static_cast<size_t>(kCatchRecordFish));
     std::copy_n(caught.listed.begin(), listed, record.dwCaughtIDs);
     record.nCaughtCount = static_cast<int32_t>(listed);
     const Account* player = host_.player(chair);
     record.lDiamonds = player ? player->diamond : 0;
-    sendToReady(record, true);
+    sendToReady(record, !contest_);
+    for (auto& service : services_) service->onCatch(chair, won, caught.kinds);
+    if (contest_) return;
     heldWins_.emplace_back(chair, won);
     maybeDrop(chair, caught);
     checkCannonState(chair);
+    for (auto& service : services_) service->onCoins(chair);
 }
 
 void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
@@ -303,12 +414,13 @@ void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
     const int percent = caught.multiple >= economy.bigDropMultiple ? economy.bigDropPercent : economy.dropPercent;
     if (!luck_.chance(percent)) return;
     const int32_t item = economy.dropItems[static_cast<size_t>(luck_.below(static_cast<int>(economy.dropItems.size())))];
-    if (!host_.grantItem(chair, item, 1, "drop")) return;
+    int64_t count = 0;
+    if (!host_.changeItem(chair, item, 1, "drop", count)) return;
     holding_ = true;
     CMD_S_DROP_ITEM drop;
     drop.dwChairID = chair;
     drop.nItemID = item;
-    drop.nCount = 1;
+    drop.nCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));  // the player's new count
     drop.dwFishID = caught.shownOn;  // the item flies from where the fish dies
     sendToReady(drop, true);
 }
@@ -347,11 +459,15 @@ void FishingTable::onLock(uint16_t chair, const CMD_C_LOCK_FISH& lock) {
     Chair& c = chairs_[chair];
     if (!c.ready) return refuse(chair, Refusal::NotPlaying, "a lock before the game started");
     if (lock.wChairID != chair) return refuse(chair, Refusal::WrongChair, "a lock naming another chair");
+    // A lock counts while the chair's lock skill runs (and a player's lag after it).
+    const auto started = c.skillEnds.find(kSkillLock);
+    if (started == c.skillEnds.end() || sea_.steps() > started->second + stepsOf(settings_.skills.graceSeconds))
+        return refuse(chair, Refusal::BadLock, "a lock without the lock skill");
     const CFish* fish = sea_.find(lock.dwFishID);
     if (!fish || lock.wFishKind != fish->GetKind() % FishCatalog::kKinds)
         return refuse(chair, Refusal::BadLock, "a lock on a fish the sea does not have");
     c.lockedFish = lock.dwFishID;
-    c.lockEnds = sea_.steps() + static_cast<uint64_t>(std::llround(settings_.economy.lockSeconds / Sea::kStepSeconds));
+    c.lockEnds = started->second + stepsOf(settings_.skills.graceSeconds);
     CMD_S_LOCK_FISH record;
     record.wChairID = chair;
     record.dwFishID = lock.dwFishID;
@@ -397,10 +513,7 @@ void FishingTable::sendCoins(uint16_t chair) {
     coins.wChairID = chair;
     coins.lScore = player->gold;
     sendToReady(coins, true);
-    CMD_S_UPDATE_USER_DIAMOND diamonds;
-    diamonds.wChairID = chair;
-    diamonds.lDiamond = player->diamond;
-    sendToReady(diamonds, true);
+    sendDiamonds(chair);
 }
 
 // ---- Weapons ----
@@ -491,6 +604,7 @@ void FishingTable::onBuyWeapon(uint16_t chair, const CMD_C_BUY_WEAPON& request) 
 
 void FishingTable::onTurnEnded(bool committed) {
     holding_ = false;
+    for (auto& service : services_) service->onTurnEnded(committed);
     std::vector<Held> held;
     held.swap(held_);
     std::vector<unsigned char> bytes;
@@ -558,18 +672,6 @@ uint32_t FishingTable::readyChairs() const {
     return chairs;
 }
 
-template <typename Record>
-void FishingTable::sendTo(uint16_t chair, const Record& record, bool reportsMoney) {
-    const auto bytes = WriteRecord(record);
-    deliver(bit(chair), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
-}
-
-template <typename Record>
-void FishingTable::sendToReady(const Record& record, bool reportsMoney) {
-    const auto bytes = WriteRecord(record);
-    deliver(readyChairs(), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
-}
-
 void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* data, int size, bool reportsMoney) {
     if (chairs == 0) return;
     if (holding_) {
@@ -585,6 +687,11 @@ void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* d
 
 // ---- The sea's clock ----
 
+void FishingTable::advance() {
+    sea_.step();
+    runSkillClocks();
+}
+
 void FishingTable::wake() {
     if (sea_.running()) return;
     sea_.start();
@@ -596,6 +703,7 @@ void FishingTable::sleep() {
     ++generation_;
     timer_.cancel();
     sea_.stop();
+    frozen_ = false;
 }
 
 void FishingTable::armTimer() {
@@ -610,7 +718,7 @@ void FishingTable::onTimer(uint64_t generation) {
     if (generation != generation_ || !sea_.running()) return;
     const auto now = std::chrono::steady_clock::now();
     for (int n = 0; n < kMostStepsAtOnce && nextStep_ <= now; ++n) {
-        sea_.step();
+        step();
         nextStep_ += kStep;
     }
     if (nextStep_ <= now) nextStep_ = now + kStep;
@@ -618,9 +726,11 @@ void FishingTable::onTimer(uint64_t generation) {
 }
 
 room::TableSimulationFactory fishingTables(std::shared_ptr<const SeaAssets> assets, TableSettings settings,
-                                           uint32_t roomSeed) {
-    return [assets = std::move(assets), settings = std::move(settings), roomSeed](room::TableHost& host) {
-        return std::make_unique<FishingTable>(host, assets, settings, SeaRandom::tableSeed(roomSeed, host.tableId()));
+                                           uint32_t roomSeed, std::shared_ptr<MatchRounds> rounds) {
+    return [assets = std::move(assets), settings = std::move(settings), roomSeed,
+            rounds = std::move(rounds)](room::TableHost& host) {
+        return std::make_unique<FishingTable>(host, assets, settings, SeaRandom::tableSeed(roomSeed, host.tableId()),
+                                              rounds);
     };
 }
 

@@ -338,6 +338,87 @@ void economyKeys(Keys<Options>& k) {
            [](const Offer& o) { return "weapon " + std::to_string(o.weapon); }, config::ListStyle::Inline);
 }
 
+void contestKeys(Keys<Options>& k) {
+    k.section("match", "a match room's tries, rounds and prizes");
+    k.integer("match.seconds", KELP_FIELD(tables.contests.matchSeconds), 10, 86'400, "a try lasts this long");
+    k.integer("match.bullets", KELP_FIELD(tables.contests.matchBullets), 1, 1'000'000,
+              "with this many bullets (a shot spends its cannon multiple)");
+    k.integer("match.ending_notice_seconds", KELP_FIELD(tables.contests.matchEndingNoticeSeconds), 0, 3600,
+              "the \"time almost up\" notice this long before a try ends");
+    k.integer("match.fee", KELP_FIELD(tables.contests.matchFee), -1, kMoney,
+              "the entry fee of a try, taken with the entry; -1: the room's stake");
+    k.integer("match.round_seconds", KELP_FIELD(tables.contests.matchRoundSeconds), 10, 7 * 86'400,
+              "a round ranks each player's best try; it closes this long after it opened, once no try of it runs");
+    k.integers("match.prizes", KELP_FIELD(tables.contests.matchPrizes), 0, 100, 0, kMoney,
+               "the coins a round pays by rank (first, second, ...), by mail");
+
+    k.section("pk", "a PK room's duels");
+    k.integer("pk.seconds", KELP_FIELD(tables.contests.pkSeconds), 10, 86'400, "a duel lasts this long");
+    k.integer("pk.bullets", KELP_FIELD(tables.contests.pkBullets), 1, 1'000'000, "with this many bullets each");
+    k.integer("pk.stake", KELP_FIELD(tables.contests.pkStake), -1, kMoney,
+              "what each player stakes, held when the duel starts; the winner takes both; -1: the room's stake");
+    k.integer("pk.count_in_seconds", KELP_FIELD(tables.contests.pkCountInSeconds), 0, 60,
+              "the count before a duel begins");
+    k.integer("pk.rematch_seconds", KELP_FIELD(tables.contests.pkRematchSeconds), 1, 600,
+              "how long the other player has to answer a rematch request");
+
+    k.section("relief", "the relief fund of the fishing rooms, for a player whose coins fall below the room's shot");
+    k.integer("relief.gold", KELP_FIELD(tables.contests.reliefGold), 0, kMoney, "the coins of one claim");
+    k.integer("relief.wait_seconds", KELP_FIELD(tables.contests.reliefWaitSeconds), 0, 86'400,
+              "the wait before it may be claimed");
+    k.integer("relief.claims_per_day", KELP_FIELD(tables.contests.reliefClaimsPerDay), 0, 1000,
+              "claims a player may make a day");
+
+    k.section("treasure_map", "the treasure-map hunt");
+    k.integer("treasure_map.room_id", KELP_FIELD(tables.contests.treasureMapRoomId), -1, kInt32,
+              "the fishing room that has it; -1: none");
+    k.integer("treasure_map.seconds", KELP_FIELD(tables.contests.treasureMapSeconds), 1, 86'400,
+              "a hunt lasts this long from the player's start");
+    k.integer("treasure_map.bonus", KELP_FIELD(tables.contests.treasureMapBonus), 0, kMoney,
+              "the coins it pays at its end");
+
+    k.section("chat", "the table's chat");
+    k.integer("chat.messages", KELP_FIELD(tables.contests.chatMessages), 1, 10'000,
+              "a player's messages in any window of window_seconds; more are dropped");
+    k.integer("chat.window_seconds", KELP_FIELD(tables.contests.chatWindowSeconds), 1, 86'400, "the window");
+}
+
+void skillKeys(Keys<Options>& k) {
+    k.section("skills", "what the skills cost and how long they last (the lock's time is economy.lock_seconds)");
+    const auto price = [&k](const char* name, auto field, const char* skill) {
+        k.integer(std::string("skills.") + name, field, 0, kInt32,
+                  std::string("diamonds a ") + skill + " costs when none is owned (0: not sold for diamonds)");
+    };
+    price("lock_price", KELP_FIELD(tables.skills.lockPrice), "lock");
+    price("freeze_price", KELP_FIELD(tables.skills.freezePrice), "freeze");
+    price("laser_price", KELP_FIELD(tables.skills.laserPrice), "laser");
+    price("lamp_price", KELP_FIELD(tables.skills.lampPrice), "lamp");
+    price("frenzy_price", KELP_FIELD(tables.skills.frenzyPrice), "frenzy");
+    k.integer("skills.small_bomb_price", KELP_FIELD(tables.skills.smallBombPrice), 0, kInt32,
+              "diamonds a small bomb costs in the table's shop");
+    k.integer("skills.medium_bomb_price", KELP_FIELD(tables.skills.mediumBombPrice), 0, kInt32, "a medium one");
+    k.integer("skills.large_bomb_price", KELP_FIELD(tables.skills.largeBombPrice), 0, kInt32, "a large one");
+    k.number("skills.freeze_seconds", KELP_FIELD(tables.skills.freezeSeconds), 0, 3600,
+             "the sea stands still this long after a freeze");
+    k.number("skills.laser_seconds", KELP_FIELD(tables.skills.laserSeconds), 0, 3600,
+             "a started laser takes its one shot within this time");
+    k.number("skills.frenzy_seconds", KELP_FIELD(tables.skills.frenzySeconds), 0, 3600, "a frenzy lasts this long");
+    k.number("skills.freeze_cooldown_seconds", KELP_FIELD(tables.skills.freezeCooldownSeconds), 0, 3600,
+             "a chair freezes the sea again after this long");
+    k.number("skills.lamp_cooldown_seconds", KELP_FIELD(tables.skills.lampCooldownSeconds), 0, 3600,
+             "and lights a lamp again after this long");
+    k.number("skills.bomb_seconds", KELP_FIELD(tables.skills.bombSeconds), 0, 3600,
+             "a started bomb's shell comes, and its blast is told, within this time; else the bomb goes back to its owner");
+    k.number("skills.grace_seconds", KELP_FIELD(tables.skills.graceSeconds), 0, 60,
+             "what a player's lag may add to a skill's time");
+    k.integer("skills.bomb_target_above", KELP_FIELD(tables.skills.bombTargetAbove), 0, kInt32,
+              "only fish paying more than this may be a bomb's target");
+    k.number("skills.small_bomb_radius", KELP_FIELD(tables.skills.smallBombRadius), 0, 2000,
+             "a small bomb takes its target and the small and medium fish this close to it");
+    k.number("skills.medium_bomb_radius", KELP_FIELD(tables.skills.mediumBombRadius), 0, 2000, "a medium bomb");
+    k.number("skills.large_bomb_radius", KELP_FIELD(tables.skills.largeBombRadius), 0, 2000, "a large bomb");
+}
+
 #undef KELP_FIELD
 #undef KELP_ITEM
 
@@ -352,6 +433,8 @@ Keys<Options> makeServerKeys() {
     roomKeys(k);
     tableKeys(k);
     economyKeys(k);
+    contestKeys(k);
+    skillKeys(k);
     return k;
 }
 

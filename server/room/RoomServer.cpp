@@ -3,6 +3,7 @@
 #include "server/core/ServerClock.h"
 #include "server/core/Session.h"
 #include "server/plaza/PlazaService.h"
+#include "server/store/ContestStore.h"
 #include "server/store/MoneyLedger.h"
 
 #include <algorithm>
@@ -95,6 +96,22 @@ public:
         user->enterPacket.reset();
         return true;
     }
+    bool applyPhoneBill(uint16_t index, int64_t phoneBill, const char* reason) override {
+        if (index >= chairs_.size() || chairs_[index] == 0) return false;
+        if (!room_.moveMoney(*this, chairs_[index], 0, 0, reason, phoneBill)) return false;
+        if (std::find(changed_.begin(), changed_.end(), chairs_[index]) == changed_.end())
+            changed_.push_back(chairs_[index]);
+        return true;
+    }
+    bool recordInTurn(const std::function<bool(ContestStore&)>& write) override {
+        ContestStore& store = *room_.contests_;
+        return room_.context_.money.record([&] { return write(store); }, this);
+    }
+    ContestStore* contestStore() override { return room_.contests_.get(); }
+    int64_t today() const override {
+        return room_.context_.clock.dayNumber(room_.context_.plaza.settings().dayOffsetSeconds);
+    }
+    int64_t nowSeconds() const override { return room_.context_.clock.nowSeconds(); }
     bool saveMaxCannonMultiple(uint16_t index, uint32_t from, uint32_t to) override {
         User* user = seated(index);
         if (!user) return false;
@@ -120,6 +137,29 @@ public:
     bool removeWeapon(uint16_t index, uint32_t weapon) override {
         User* user = seated(index);
         return user && room_.context_.money.removeWeapon(user->account.userId, weapon, this);
+    }
+    bool saveGuideStage(uint16_t index, uint32_t stage) override {
+        User* user = seated(index);
+        if (!user || !room_.context_.money.saveGuideStage(user->account.userId, stage, this)) return false;
+        user->account.guideStage = stage;
+        user->enterPacket.reset();
+        return true;
+    }
+    bool changeItem(uint16_t index, int32_t itemId, int64_t delta, const char* reason, int64_t& count) override {
+        User* user = seated(index);
+        if (!user || itemId <= 0) return false;
+        const uint32_t item = static_cast<uint32_t>(itemId);
+        if (!room_.context_.money.changeItem(user->account.userId, item, delta, reason, this, count)) return false;
+        auto entry = std::find_if(user->items.begin(), user->items.end(),
+                                  [item](const ItemStock& stock) { return stock.itemId == item; });
+        if (entry != user->items.end())
+            entry->count = count;
+        else
+            user->items.push_back({item, count});
+        user->enterPacket.reset();
+        if (std::find(changed_.begin(), changed_.end(), user->account.userId) == changed_.end())
+            changed_.push_back(user->account.userId);
+        return true;
     }
     const std::vector<CannonLevel>& cannonLevels() const override { return room_.settings_.cannonLevels; }
     void log(uint16_t index, const std::string& line) override {
@@ -163,6 +203,7 @@ private:
 
 RoomServer::RoomServer(RoomContext& context, RoomServerSettings settings)
     : context_(context),
+      contests_(std::make_unique<ContestStore>(context_.money.database())),
       settings_(std::move(settings)),
       scoreTimer_(context_.loop),
       alive_(std::make_shared<bool>(true)) {
@@ -271,6 +312,7 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
     user.session = s.shared_from_this();
     user.sessionId = s.id();
     user.arrival = ++arrivals_;
+    loadItems(user);
     userId = account.userId;
     s.markEstablished();
     s.setKeepAlive(settings_.keepAlive);
@@ -453,7 +495,7 @@ void RoomServer::standUp(User& user) {
 
 const SharedPacket& RoomServer::enterPacketOf(User& user) {
     if (!user.enterPacket) {
-        const Bytes record = userEnter(user.account, user.state);
+        const Bytes record = userEnter(user.account, user.state, user.items);
         user.enterPacket = Session::buildPacket(kMainUser, kSubUserEnter, record.data(), static_cast<int>(record.size()));
     }
     return user.enterPacket;
@@ -491,11 +533,12 @@ void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, ui
     }
 }
 
-bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
+bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason,
+                           int64_t phoneBill) {
     auto it = users_.find(userId);
     if (it == users_.end()) return false;
     MoneyLedger::Balance balance;
-    if (!context_.money.change(userId, {gold, diamond, 0}, reason, &table, balance)) {
+    if (!context_.money.change(userId, {gold, diamond, phoneBill}, reason, &table, balance)) {
         // The store judged by its own totals: somebody else moved them meanwhile, or it failed.
         reload(userId);
         return false;
@@ -515,6 +558,14 @@ void RoomServer::reload(uint32_t userId) {
         it->second.account = *stored;
         it->second.enterPacket.reset();
     }
+    loadItems(it->second);
+}
+
+void RoomServer::loadItems(User& user) {
+    user.items.clear();
+    for (const ItemStore::Stock& stock : context_.money.items(user.account.userId))
+        user.items.push_back({stock.itemId, stock.count});
+    user.enterPacket.reset();
 }
 
 void RoomServer::noteScore(uint32_t userId) {

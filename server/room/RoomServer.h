@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace kelp::server {
+class ContestStore;
 class Session;
 }
 
@@ -63,8 +64,10 @@ private:
         // Order of arrival: a newcomer is sent the users that came before it; later ones reach it
         // as they arrive.
         uint64_t arrival = 0;
+        // The items the user owns, as the user record carries them.
+        std::vector<ItemStock> items;
         // The user-enter packet as it goes on the wire, shared by the queues of the newcomers of
-        // a crowded room; dropped whenever the account or the state changes.
+        // a crowded room; dropped whenever the account, the items or the state changes.
         SharedPacket enterPacket;
     };
     class Table;
@@ -91,9 +94,12 @@ private:
     User* userAt(Seat seat);
     // The scene of the user's table (0 without one), for the status records.
     uint32_t sceneOf(const User& user) const;
-    bool moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason);
-    // Takes the user's account from the store again (its totals after a refused or rolled-back change).
+    bool moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason,
+                   int64_t phoneBill = 0);
+    // Takes the user's account and items from the store again (its totals after a refused or
+    // rolled-back change).
     void reload(uint32_t userId);
+    void loadItems(User& user);
     // The user's score goes out with the next score records; `flushScores` sends them.
     void noteScore(uint32_t userId);
     void flushScores();
@@ -101,6 +107,7 @@ private:
     void sendScore(User& user);
 
     RoomContext context_;  // a copy: the caller's lives only while the server starts
+    std::unique_ptr<ContestStore> contests_;
     RoomServerSettings settings_;
     std::map<uint32_t, User> users_;  // by user id; ordered, so lists come in a stable order
     std::vector<std::unique_ptr<Table>> tables_;

@@ -1,8 +1,8 @@
 // Where a table's game plugs into the room server: one TableSimulation per table, made by a
 // factory, told who sits and leaves, given the table's game records (main 200), and acting on the
 // table through its TableHost (its room's kind, enter score and cannon multiples; send to a chair
-// or the whole table, pay or charge a player, keep a player's level, highest cannon multiple and
-// weapons, announce a big win).
+// or the whole table, pay or charge a player, give or spend its items, keep a player's level,
+// highest cannon multiple and weapons, announce a big win).
 // Money moves in the loop's turn and is committed when the turn ends; the table hears of it and
 // only then sends what reports it. Everything runs on the event loop thread.
 #pragma once
@@ -19,6 +19,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace kelp::server {
+class ContestStore;
+}
 
 namespace kelp::server::room {
 
@@ -43,9 +47,13 @@ public:
     // The seated player's level and experience within it, and cannon type, saved in this turn.
     virtual bool saveProgress(uint16_t /*chair*/, uint32_t /*level*/, int64_t /*experience*/) { return false; }
     virtual bool saveCannonType(uint16_t /*chair*/, uint32_t /*cannonType*/) { return false; }
-    // Puts items into the seated player's backpack in this turn; false when there is no backpack
-    // to keep them in.
-    virtual bool grantItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*count*/, const char* /*reason*/) {
+    // The next step of the seated player's beginner guide, saved in this turn.
+    virtual bool saveGuideStage(uint16_t /*chair*/, uint32_t /*stage*/) { return false; }
+    // Changes how many of an item the seated player owns (negative: spends) in this turn, stored
+    // with `reason`; `count` gets what it leaves. False when the player is gone, a spend finds too
+    // few, or there is no backpack to keep items in.
+    virtual bool changeItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*delta*/, const char* /*reason*/,
+                            int64_t& /*count*/) {
         return false;
     }
     // Moves the seated player's highest unlocked cannon multiple from `from` to `to` in this turn
@@ -62,6 +70,17 @@ public:
         static const std::vector<CannonLevel> levels = defaultCannonLevels();
         return levels;
     }
+    // Phone credit for the seated player, moved like applyMoney's coins.
+    virtual bool applyPhoneBill(uint16_t /*chair*/, int64_t /*phoneBill*/, const char* /*reason*/) { return false; }
+    // The table's own rows (contest entries, stakes, task progress, claims), written by `write`
+    // in this turn's transaction with the money the table moves; false when there is no store or
+    // the write fails (the turn is then rolled back).
+    virtual bool recordInTurn(const std::function<bool(ContestStore&)>& /*write*/) { return false; }
+    // The same store for reading, outside any write (null without one).
+    virtual ContestStore* contestStore() { return nullptr; }
+    // The day number in the server's zone (what "once a day" counts by), and the wall clock.
+    virtual int64_t today() const { return 0; }
+    virtual int64_t nowSeconds() const { return 0; }
     // One line in the server's log, under the connection of the player on `chair`.
     virtual void log(uint16_t /*chair*/, const std::string& /*line*/) {}
     // Announces a gain to every broadcast subscriber when it is big enough; true when it was.

@@ -8,6 +8,9 @@
 #include "game/protocol/GameRecords.h"
 #include "server/core/ServerLog.h"
 #include "server/game/FishingTable.h"
+#include "server/game/MatchContest.h"
+#include "server/game/PkContest.h"
+#include "server/store/ContestStore.h"
 #include "server/store/MoneyLedger.h"
 #include "server/store/Schema.h"
 
@@ -38,12 +41,16 @@ public:
         return settings;
     }
 
-    explicit TableRig(game::TableSettings settings = quietTable(), int32_t roomMinimum = 1) {
+    explicit TableRig(game::TableSettings settings = quietTable(), int32_t roomMinimum = 1)
+        : TableRig(settings, fishingRoom(roomMinimum)) {}
+    // A table of the room (its kind, id and amount pick its contests and side services).
+    TableRig(game::TableSettings settings, const plaza::RoomListing& room) {
         db_ = Database::open(":memory:", nullptr);
         EXPECT_TRUE(db_ && createSchema(*db_));
         accounts_ = std::make_unique<AccountStore>(*db_);
         ledger_ = std::make_unique<MoneyLedger>(*accounts_, loop_, [] { return int64_t{7}; }, log_);
-        room_.info.minCannonMultiple = roomMinimum;
+        contests_ = std::make_unique<ContestStore>(*db_);
+        room_ = room;
         std::string error;
         auto assets = game::loadSeaAssets(settings.pathFolder, settings.fishKindsFile, &error);
         EXPECT_TRUE(assets) << error;
@@ -54,7 +61,28 @@ public:
         ledger_->forget(this);
     }
 
+    static plaza::RoomListing fishingRoom(int32_t minimum = 1, int32_t roomId = 0) {
+        plaza::RoomListing room;
+        room.info.roomId = roomId;
+        room.info.minCannonMultiple = minimum;
+        return room;
+    }
+    static plaza::RoomListing contestRoom(int32_t roomType, int32_t amount) {
+        plaza::RoomListing room;
+        room.info.roomType = roomType;
+        room.info.amount = amount;
+        room.info.minCannonMultiple = 1;
+        return room;
+    }
+
     game::FishingTable& table() { return *table_; }
+    ContestStore& contests() { return *contests_; }
+    // Steps the table (and its services) for this long.
+    void run(double seconds) {
+        for (uint64_t i = 0; i < game::TableOutlet::stepsOf(seconds); ++i) table_->step();
+    }
+    // 0 a match, 1 a fishing room (the rig's default is 0), 2 a PK game.
+    void setRoomType(int32_t type) { room_.info.roomType = type; }
     game::Sea& sea() { return table_->sea(); }
     AccountStore& accounts() { return *accounts_; }
     MoneyLedger& ledger() { return *ledger_; }
@@ -73,7 +101,9 @@ public:
         table_->onPlayerReady(chair);
         return a.userId;
     }
+    // As the room does: the turn's money is committed before the seat goes.
     void leave(uint16_t chair) {
+        ledger_->commit();
         players_.erase(chair);
         table_->onPlayerLeave(chair);
     }
@@ -238,18 +268,58 @@ public:
     // The cannon ladder the table's room offers.
     std::vector<room::CannonLevel> levels = room::defaultCannonLevels();
     const std::vector<room::CannonLevel>& cannonLevels() const override { return levels; }
-    bool grantItem(uint16_t chair, int32_t item, int64_t count, const char*) override {
-        if (!keepsItems) return false;
-        items[{chair, item}] += count;
+    bool saveGuideStage(uint16_t chair, uint32_t stage) override {
+        auto it = players_.find(chair);
+        if (it == players_.end() || !ledger_->saveGuideStage(it->second.userId, stage, this)) return false;
+        it->second.guideStage = stage;
         return true;
     }
+    bool changeItem(uint16_t chair, int32_t item, int64_t delta, const char* reason, int64_t& count) override {
+        auto it = players_.find(chair);
+        if (!keepsItems || it == players_.end()) return false;
+        return ledger_->changeItem(it->second.userId, static_cast<uint32_t>(item), delta, reason, this, count);
+    }
     bool keepsItems = true;
-    std::map<std::pair<uint16_t, int32_t>, int64_t> items;
+    // What the store holds of the seated player's item, and a way to give some.
+    int64_t itemCount(uint16_t chair, int32_t item) {
+        for (const ItemStore::Stock& stock : ledger_->items(players_.at(chair).userId))
+            if (stock.itemId == static_cast<uint32_t>(item)) return stock.count;
+        return 0;
+    }
+    void giveItem(uint16_t chair, int32_t item, int64_t count) {
+        int64_t left = 0;
+        EXPECT_TRUE(ledger_->changeItem(players_.at(chair).userId, static_cast<uint32_t>(item), count, "test", nullptr, left));
+        ledger_->commit();
+    }
+    // A new account's diamonds.
+    void setDiamonds(uint16_t chair, int64_t diamonds) {
+        Account& a = players_.at(chair);
+        MoneyLedger::Balance balance;
+        EXPECT_TRUE(ledger_->change(a.userId, {0, diamonds - a.diamond, 0}, "test", nullptr, balance));
+        ledger_->commit();
+        a.diamond = balance.diamond;
+    }
     bool announceWin(uint16_t, int64_t gold, const std::string&) override {
         wins.push_back(gold);
         return true;
     }
     void log(uint16_t, const std::string& line) override { logLines.push_back(line); }
+    bool applyPhoneBill(uint16_t chair, int64_t phoneBill, const char* reason) override {
+        auto it = players_.find(chair);
+        if (it == players_.end()) return false;
+        MoneyLedger::Balance balance;
+        if (!ledger_->change(it->second.userId, {0, 0, phoneBill}, reason, this, balance)) return false;
+        it->second.phoneBill = static_cast<uint32_t>(balance.phoneBill);
+        return true;
+    }
+    bool recordInTurn(const std::function<bool(ContestStore&)>& write) override {
+        return ledger_->record([&] { return write(*contests_); }, this);
+    }
+    ContestStore* contestStore() override { return contests_.get(); }
+    int64_t today() const override { return day; }
+    int64_t nowSeconds() const override { return now; }
+    int64_t day = 20000;
+    int64_t now = 1700000000;
     std::vector<int64_t> wins;
 
 private:
@@ -264,6 +334,7 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<MoneyLedger> ledger_;
+    std::unique_ptr<ContestStore> contests_;
     plaza::RoomListing room_;
     std::map<uint16_t, Account> players_;
     std::unique_ptr<game::FishingTable> table_;

@@ -79,6 +79,7 @@ public:
     bool SendGameRecord(uint16_t sub, const void* data, int size) override { return real_->SendGameRecord(sub, data, size); }
     bool onPreBomb(int skillId) override { return real_->onPreBomb(skillId); }
     void onPurchaseSkill(int skillId) override { real_->onPurchaseSkill(skillId); }
+    void onStartSkill(int skillId) override { real_->onStartSkill(skillId); }
 
 private:
     ClientKernelSink* real_;
@@ -341,7 +342,7 @@ TEST_F(Scene, ReliefTipsFollowTheRecords) {
     ASSERT_TRUE(deliver(offer));
     EXPECT_TRUE(relief->isVisible());
     EXPECT_EQ(relief->tipType(), BankruptProtectManager::kOffer);
-    EXPECT_EQ(relief->secondsLeft(), 30);
+    EXPECT_EQ(relief->clock()->getString(), "00:30") << "the first tick runs at once";
     ASSERT_TRUE(deliver(CMD_S_RELIEF_FUND_RET{-2}));
     EXPECT_EQ(relief->tipType(), BankruptProtectManager::kPayRefused2);
     EXPECT_EQ(relief->reliefAmount(), 3000);
