@@ -14,7 +14,7 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto stop = parseCommandLine(
         {"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--key-file", "/tmp/k.key", "--seed", "42",
          "--hash-cost", "10,8,1", "--hash-threads", "3", "--idle-timeout", "5", "--max-per-address", "1000",
-         "--max-connections", "9000", "--paths", "/p", "--fish-kinds", "/k.txt", "--scene-seconds", "30", "--print-config"},
+         "--max-connections", "9000", "--paths", "/p", "--fish-kinds", "/k.txt", "--scene-seconds", "30", "--tables", "250", "--print-config"},
         line);
     ASSERT_FALSE(stop) << stop->text;
     const ServerOptions& o = line.options;
@@ -35,6 +35,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.tables.fishKindsFile, "/k.txt");
     EXPECT_EQ(o.tables.sea.scenePeriodSeconds, 30.0);
     EXPECT_TRUE(line.printConfig);
+    ASSERT_FALSE(o.plaza.rooms.empty());
+    for (const plaza::RoomListing& room : o.plaza.rooms) EXPECT_EQ(room.tableCount, 250);
 }
 
 // The split roles' options go through their configuration keys, and a printed configuration
@@ -91,6 +93,7 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeInOneLine) {
         {"--scene-seconds", "0"},     {"--paths", ""},            {"--hash-threads", "99"},
         {"--listen", "::1:8300"},     {"stray"},                  {"--role", "both"},
         {"--rooms", "fishing-0,,x"},  {"--advertise", "example.org"}, {"--metrics", "9300"},
+        {"--tables", "0"},            {"--tables", "1001"},
     };
     for (const auto& args : bad) {
         CommandLine line;
