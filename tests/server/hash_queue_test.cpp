@@ -140,7 +140,9 @@ TEST_F(HashQueueTest, HashesOfConnectionsThatClosedAreDroppedUnrun) {
     for (int i = 0; i < 4; ++i) {
         clients.push_back(connected());
         ASSERT_TRUE(clients.back()->send(1, 2, accountLogon("patient", md5Hex("pw"))));
-        if (i == 0) ASSERT_TRUE(gate_->waitArrived(before + 1));  // the first one holds the worker
+        if (i == 0) {  // the first one holds the worker
+            ASSERT_TRUE(gate_->waitArrived(before + 1));
+        }
     }
     ASSERT_TRUE(hashesPending(4));
     clients[1]->close();

@@ -56,7 +56,9 @@ public:
             ::close(fd);
             return -1;
         }
-        members_.push_back({fd});
+        Member member;
+        member.fd = fd;
+        members_.push_back(std::move(member));
         epoll_event events{};
         events.events = EPOLLIN;
         events.data.u64 = members_.size() - 1;

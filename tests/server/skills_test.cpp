@@ -67,7 +67,9 @@ TEST(Skills, AUseSpendsAnOwnedItemOrElseThePriceInDiamondsAndStartsForTheWholeTa
         for (uint16_t chair : {0, 1}) {
             const auto starts = t.rig.received<CMD_S_SKILL_START>(chair);
             ASSERT_EQ(starts.size(), started ? 1u : 0u) << c.what;
-            if (started) EXPECT_EQ(starts[0], (CMD_S_SKILL_START{0, 0, kSkillLock, 0})) << c.what;
+            if (started) {
+                EXPECT_EQ(starts[0], (CMD_S_SKILL_START{0, 0, kSkillLock, 0})) << c.what;
+            }
         }
         EXPECT_EQ(t.rig.table().skillRunning(0, kSkillLock), started) << c.what;
         // Diamonds spent are told to the table; an item spent is not (the screen counts it down).

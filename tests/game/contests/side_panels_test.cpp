@@ -116,11 +116,15 @@ TEST_F(SidePanel, TheClaimsAnswerDecidesWhetherThePanelStays) {
                           Case{0, false, nullptr}, Case{7, false, nullptr}}) {
         SCOPED_TRACE(c.result);
         toasts.clear();
-        if (tasks->completion() == nullptr) ASSERT_TRUE(deliver(task(0, {}, 1)));
+        if (tasks->completion() == nullptr) {
+            ASSERT_TRUE(deliver(task(0, {}, 1)));
+        }
         ASSERT_TRUE(deliver(CMD_S_DAILY_TASK_GAIN{c.result}));
         EXPECT_EQ(tasks->completion() != nullptr, c.stays);
         EXPECT_EQ(toasts.size(), c.toast ? 1u : 0u);
-        if (c.toast && !toasts.empty()) EXPECT_EQ(toasts[0], roomtest::text(c.toast));
+        if (c.toast && !toasts.empty()) {
+            EXPECT_EQ(toasts[0], roomtest::text(c.toast));
+        }
     }
     ASSERT_TRUE(deliver(CMD_S_DAILY_TASK_GAIN{0})) << "an answer without a completion panel changes nothing";
 }

@@ -102,7 +102,9 @@ TEST_F(Skills, TheMenuShowsTheOwnedCountsAndATapUsesASkillOwnedOrWithMoreDiamond
         tapButton(c.skill);
         const auto uses = sentRecords<CMD_C_USE_SKILL>();
         ASSERT_EQ(uses.size(), before + (c.sent ? 1 : 0)) << c.skill << " with " << c.diamonds;
-        if (c.sent) EXPECT_EQ(uses.back(), (CMD_C_USE_SKILL{0, 0, c.skill, 0}));
+        if (c.sent) {
+            EXPECT_EQ(uses.back(), (CMD_C_USE_SKILL{0, 0, c.skill, 0}));
+        }
         EXPECT_EQ(recharges.size(), cashiers + (c.sent ? 0 : 1)) << "the cashier instead";
         EXPECT_EQ(menu()->selectedSkill(), c.skill);
     }
@@ -169,7 +171,9 @@ TEST_F(Skills, RefusalsToastTheirTextAndBombRefusalsGiveTheBombBack) {
         toasts.clear();
         ASSERT_TRUE(deliver(CMD_S_SKILL_FAIL{c.code}));
         EXPECT_EQ(toasts.size(), c.toast ? 1u : 0u) << c.code;
-        if (c.toast && !toasts.empty()) EXPECT_EQ(toasts[0], roomtest::text(c.toast)) << c.code;
+        if (c.toast && !toasts.empty()) {
+            EXPECT_EQ(toasts[0], roomtest::text(c.toast)) << c.code;
+        }
         if (c.bomb == kSkillBombMedium) ++medium;
     }
     EXPECT_EQ(menu()->countOf(kSkillBombMedium), medium) << "one back for code 9";
