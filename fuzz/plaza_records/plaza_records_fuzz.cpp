@@ -15,11 +15,15 @@
 #include "app/CGlobalUserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "plaza/BackPackMission.h"
 #include "plaza/KelpBroadcastMission.h"
+#include "plaza/KelpDaySignMission.h"
 #include "plaza/KelpFreeGoldMission.h"
 #include "plaza/KelpGameServerMission.h"
+#include "plaza/KelpInsureMission.h"
 #include "plaza/KelpLoadBalancerMission.h"
 #include "plaza/KelpLoginMission.h"
+#include "plaza/KelpMailMission.h"
 #include "plaza/KelpReqVisitorPwMission.h"
 #include "plaza/KelpReviewMission.h"
 #include "plaza/KelpRoomInfoMission.h"
@@ -38,6 +42,8 @@ void checkProfile() {
     checkTerminated(u.szPassword, sizeof u.szPassword);
     checkTerminated(u.szExtraText, sizeof u.szExtraText);
     checkTerminated(u.szUserText, sizeof u.szUserText);
+    const tagIndividualUserData& i = *CGlobalUserInfo::GetInstance()->GetIndividualUserData();
+    checkTerminated(i.szInsurePass, sizeof i.szInsurePass);
 }
 
 void touch(const char* text) {
@@ -48,7 +54,8 @@ void touch(const char* text) {
 
 struct Sinks : IKelpBalancerMissionSink, IKelpLoginMissionSink, IKelpReqVisitorPwMissionSink,
                IKelpRoomInfoMissionSink, IKelpGameServerMissionSink, IKelpFreeGoldMissionSink,
-               IKelpReviewMissionSink, IKelpBroadcastMissionSink {
+               IKelpReviewMissionSink, IKelpBroadcastMissionSink, IKelpInsureMissionSink,
+               IKelpMailMissionSink, IKelpDaySignMissionSink, IBackPackSink {
     void onBalancerResult(const char* address, int) override { touch(address); }
     void onReconnect() override {}
     void onGPLoginSuccess() override {}
@@ -65,6 +72,18 @@ struct Sinks : IKelpBalancerMissionSink, IKelpLoginMissionSink, IKelpReqVisitorP
     }
     void onEvaluateReward() override {}
     void onBroadcastCallBack(int, int, int, const char* text) override { touch(text); }
+    void onInsureSuccess(int, const char* message) override { touch(message); }
+    void onInsureFailure(int, const char* message) override { touch(message); }
+    void onMailListItemResult(const MailItem& item) override {
+        checkTerminated(item.szFirstText, sizeof item.szFirstText);
+        checkTerminated(item.szTimeText, sizeof item.szTimeText);
+        checkTerminated(item.szTitle, sizeof item.szTitle);
+    }
+    void onMailContentRes(const unsigned char* data, int size) override {
+        // The record is handed over as it came: every byte of it is readable.
+        volatile unsigned sum = 0;
+        for (int i = 0; i < size; ++i) sum = sum + data[i];
+    }
 };
 
 struct Missions {
@@ -78,6 +97,10 @@ struct Missions {
     KelpFreeGoldMission freeGold{"127.0.0.1", 1};
     KelpReviewMission review{"127.0.0.1", 1};
     KelpBroadcastMission broadcast{"127.0.0.1", 1};
+    KelpInsureMission insure{"127.0.0.1", 1};
+    KelpMailMission mail{"127.0.0.1", 1};
+    KelpDaySignMission daySign{"127.0.0.1", 1};
+    BackPackMission backpack{"127.0.0.1", 1};
 
     Missions() {
         balancer.setIBalancerSink(&sinks);
@@ -88,11 +111,15 @@ struct Missions {
         freeGold.setMissionSink(&sinks);
         review.setMissionSink(&sinks);
         broadcast.setMissionSink(&sinks);
+        insure.setMissionSink(&sinks);
+        mail.setMissionSink(&sinks);
+        daySign.setMissionSink(&sinks);
+        backpack.setBackPackSink(&sinks);
     }
     CSocketMission* pick(unsigned which) {
-        CSocketMission* all[] = {&balancer, &login, &visitorPassword, &refresh, &rooms,
-                                 &gameServer, &freeGold, &review, &broadcast};
-        return all[which % 9];
+        CSocketMission* all[] = {&balancer, &login, &visitorPassword, &refresh, &rooms,   &gameServer, &freeGold,
+                                 &review,   &broadcast, &insure,       &mail,    &daySign, &backpack};
+        return all[which % 13];
     }
 };
 

@@ -4,7 +4,8 @@
 // register, log on, enter the room and sit down before the records that need that state. ASan
 // watches every reader; after the records every connection must be closed by the server within a
 // deadline once we stop sending (a paused or stuck session is a fault), and a fresh plaza
-// connection and a fresh room connection must still be answered.
+// connection and a fresh room connection must still be answered, and no account's money may be
+// below zero.
 //
 // Input: records [connection][main lo][main hi][sub lo][sub hi][size lo][size hi][payload...],
 // the size cut to what is left. Connection % 4: 0 the plaza, 1-3 a room connection. A plaza
@@ -19,6 +20,7 @@
 #include "net/codec/PacketFormat.h"
 #include "server/core/PasswordHash.h"
 #include "server/host/KelpServer.h"
+#include "server/plaza/PlazaService.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,18 @@ void checkRoomAnswers(uint16_t port) {
     if (!probe.send(1, 1, logon, sizeof logon)) fail("the room refused a logon");
     uint16_t main = 0, sub = 0;
     if (!probe.receive(&main, &sub) || main != 1 || sub != 101) fail("the room did not refuse a bad logon");
+}
+
+// Whatever the records did (bank moves, attachments, gifts, sign-ins), no account holds less than
+// nothing of any money.
+void checkMoney(KelpServer& server) {
+    int64_t negative = -1;
+    server.runOnLoop([&](plaza::PlazaService& plaza) {
+        auto query = plaza.accounts().database().prepare(
+            "SELECT COUNT(*) FROM accounts WHERE gold < 0 OR bank < 0 OR diamond < 0 OR phone_bill < 0");
+        if (query.step() == Statement::Step::Row) negative = query.columnInt(0);
+    });
+    if (negative != 0) fail("an account's money went below zero");
 }
 
 }  // namespace
@@ -120,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     checkPlazaAnswers(plazaPort);
     checkRoomAnswers(roomPort);
+    checkMoney(server);
     server.stop();
     return 0;
 }

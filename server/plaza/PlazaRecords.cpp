@@ -3,21 +3,10 @@
 #include "net/codec/PacketAide.h"
 #include "net/codec/TextField.h"
 #include "server/plaza/PlazaCommands.h"
+#include "server/plaza/RecordParts.h"
 
 namespace kelp::server::plaza {
 namespace {
-
-// A bounded writer over a zeroed record of exactly `size` bytes.
-class Record {
-public:
-    explicit Record(int size) : bytes_(static_cast<size_t>(size), 0), out_(bytes_.data(), 0, size) {}
-    PacketAide& out() { return out_; }
-    Bytes take() { return std::move(bytes_); }
-
-private:
-    Bytes bytes_;
-    PacketAide out_;
-};
 
 PacketAide readerFor(const unsigned char* data, int size) { return PacketAide::reader(data, size); }
 
@@ -29,22 +18,6 @@ DeviceHeader readDevice(PacketAide& in) {
     d.machineId = in.readString(kMachineIdUnits);
     d.phone = in.readString(kPhoneUnits);
     return d;
-}
-
-template <typename T>
-std::optional<T> finished(PacketAide& in, T value) {
-    if (!in.ok() || in.remaining() != 0) return std::nullopt;
-    return value;
-}
-
-// Number of UTF-16 units a UTF-8 text becomes (a four-byte sequence is a surrogate pair).
-int utf16Units(const std::string& text) {
-    int units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) == 0x80) continue;
-        units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
 }
 
 }  // namespace

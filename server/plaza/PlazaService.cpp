@@ -97,6 +97,8 @@ PlazaService::PlazaService(asio::io_context& loop, ServerLog& log, Database& db,
       desk_(accounts_, rewards_, settings_.rewards, clock_, settings_.dayOffsetSeconds, seed),
       broadcaster_(loop, log, settings_.broadcast, seed ^ 0x9E3779B9u),
       leases_(settings_.logonLeaseSeconds),
+      services_(accounts_, workers_, clock_, leases_,
+                {settings_.hashCost, settings_.maxPendingHashes, settings_.dayOffsetSeconds, settings_.services}),
       throttle_(settings_.throttle),
       alive_(std::make_shared<bool>(true)) {
     RAND_bytes(issueKey_.data(), static_cast<int>(issueKey_.size()));
@@ -113,7 +115,8 @@ bool PlazaService::init(const std::string& keyFile, std::string* error) {
         return false;
     };
     if (!schemaCreated_) return fail("cannot create the schema: " + db_.lastError());
-    if (!accounts_.ready() || !rewards_.ready()) return fail("cannot prepare statements: " + db_.lastError());
+    if (!accounts_.ready() || !rewards_.ready() || !services_.ready())
+        return fail("cannot prepare statements: " + db_.lastError());
     std::string why;
     secret_ = loadServerKey(db_, keyFile, &why);
     if (secret_.empty()) return fail(why);
@@ -145,6 +148,7 @@ void PlazaService::sendRecord(Session& s, uint16_t main, uint16_t sub, const Byt
 
 PacketHandler::Verdict PlazaService::handle(Session& s, uint16_t main, uint16_t sub,
                                             const unsigned char* payload, int size) {
+    if (auto verdict = services_.handle(s, main, sub, payload, size)) return *verdict;
     switch (main) {
         case kMainLogon:
             switch (sub) {
@@ -355,6 +359,7 @@ PacketHandler::Verdict PlazaService::onRegister(Session& s, const unsigned char*
                     logonRefused(session, kServerError, kServerErrorText, "store refused the account");
                     return;
             }
+            services_.onAccountCreated(account.userId);
             auto stored = accounts_.findByUserId(account.userId);
             logonSucceeded(session, stored ? *stored : account, form->passwordDigest, "register");
         });
@@ -400,6 +405,7 @@ PacketHandler::Verdict PlazaService::onVisitorLogon(Session& s, const unsigned c
             account.maxCannonMultiple = settings_.grant.maxCannonMultiple;
             account.level = settings_.grant.level;
             auto created = accounts_.create(account, machineId, clock_.nowSeconds());
+            if (created == AccountStore::Created::Ok) services_.onAccountCreated(account.userId);
             // Two first logons of one machine may race; the second finds the first's account.
             auto stored = created == AccountStore::Created::Ok ? accounts_.findByUserId(account.userId)
                                                                : accounts_.findVisitor(machineId);

@@ -1,11 +1,13 @@
 // The load balancer and plaza server: answers every plaza request of the client over one
 // listener (logon by account, game id, registration and visitor, user refresh, room list,
-// game-server address, visitor password, free gold and review, broadcast). Owns the account
+// game-server address, visitor password, free gold and review, broadcast, and the account
+// services of AccountServices). Owns the account
 // and reward stores; the slow password hashes run on the worker pool and the answers continue
 // on the event loop. Everything else runs on the event loop thread.
 #pragma once
 
 #include "server/core/HashWorkers.h"
+#include "server/plaza/AccountServices.h"
 #include "server/core/PacketHandler.h"
 #include "server/core/ServerClock.h"
 #include "server/plaza/Broadcaster.h"
@@ -74,6 +76,7 @@ public:
     AccountStore& accounts() { return accounts_; }
     RewardStore& rewards() { return rewards_; }
     Broadcaster& broadcaster() { return broadcaster_; }
+    AccountServices& services() { return services_; }
     const PlazaSettings& settings() const { return settings_; }
     // The password a visitor of this machine logs on with (what 3/106 and the logon answer carry).
     std::string visitorPasswordFor(const std::string& machineId) const;
@@ -128,6 +131,7 @@ private:
     RewardDesk desk_;
     Broadcaster broadcaster_;
     LogonLeases leases_;
+    AccountServices services_;  // bank, mail, sign-in, backpack
     OnlineCounter onlineCounter_;
     std::vector<uint16_t> roomPorts_;
     std::string secret_;

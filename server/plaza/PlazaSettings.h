@@ -6,6 +6,7 @@
 #include "server/core/PasswordHash.h"
 #include "server/plaza/LogonThrottle.h"
 #include "server/plaza/PlazaRecords.h"
+#include "server/plaza/ServiceRules.h"
 #include "server/store/Account.h"
 
 #include <chrono>
@@ -85,6 +86,8 @@ struct PlazaSettings {
     int64_t dayOffsetSeconds = 8 * 3600;
     // How long a successful logon lets requests from the same address act on that account.
     int64_t logonLeaseSeconds = 12 * 3600;
+    // Bank, mail, daily sign-in and backpack.
+    AccountServiceRules services;
 };
 
 }  // namespace kelp::server::plaza

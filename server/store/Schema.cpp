@@ -1,6 +1,9 @@
 #include "server/store/Schema.h"
 
 #include "server/store/Database.h"
+#include "server/store/ServiceSchema.h"
+
+#include <cstdlib>
 
 namespace kelp::server {
 namespace {
@@ -78,13 +81,37 @@ CREATE TABLE IF NOT EXISTS gift_code_uses(
   PRIMARY KEY(code, user_id));
 )sql";
 
+// Changes after the first version, in order. Each is self-contained: it only adds what it names.
+struct Migration {
+    int version;
+    const char* sql;
+};
+const Migration kMigrations[] = {
+    {2, kAccountServiceTables},
+};
+
+int storedVersion(Database& db) {
+    auto read = db.prepare("SELECT value FROM meta WHERE key = 'schema'");
+    if (read.step() != Statement::Step::Row) return 0;
+    return std::atoi(read.columnText(0).c_str());
+}
+
 }  // namespace
 
 bool createSchema(Database& db) {
     return db.transaction([&] {
         if (!db.exec(kTables)) return false;
-        auto version = db.prepare("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', ?1)");
-        return version.bind(1, std::to_string(kSchemaVersion)).run();
+        // A database made now starts at version 1 and takes every migration below.
+        auto first = db.prepare("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', '1')");
+        if (!first.run()) return false;
+        int version = storedVersion(db);
+        for (const Migration& migration : kMigrations) {
+            if (migration.version <= version) continue;
+            if (!db.exec(migration.sql)) return false;
+            version = migration.version;
+        }
+        auto record = db.prepare("UPDATE meta SET value = ?1 WHERE key = 'schema'");
+        return record.bind(1, std::to_string(version)).run();
     });
 }
 

@@ -5,9 +5,10 @@ namespace kelp::server {
 
 class Database;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
-// Creates every table and index that does not exist yet; false when the database refuses.
+// Creates every table and index that does not exist yet and brings an older database up to
+// kSchemaVersion; false when the database refuses.
 bool createSchema(Database& db);
 
 }  // namespace kelp::server

@@ -1,10 +1,15 @@
+#include "app/FrontEnd.h"
+#include "engine/files/FileUtils.h"
 #include "platform/desktop/device/DesktopDeviceHelper.h"
+#include "platform/desktop/device/DesktopShare.h"
 #include "platform/desktop/device/LoggingAnalytics.h"
 #include "engine/base/Log.h"
 #include "kelp/BuildSettings.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -57,6 +62,39 @@ TEST(DesktopAnalytics, LogsEveryReportButNeverTheKey) {
     EXPECT_EQ(capture.count("analytics: foreground"), 1);
     EXPECT_EQ(capture.count("analytics: end"), 1);
     EXPECT_EQ(capture.count(kelp::build::kAnalyticsKey), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopShare, ThePictureIsKeptInTheDataDirectoryAndThePlayerToldWhere) {
+    testsupport::TempDir data, elsewhere;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<std::string> toasts;
+    struct Restore {
+        std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+        ~Restore() {
+            kelp::setToastHandler({});
+            engine::FileUtils::getInstance()->setWritablePath(writable);
+        }
+    } restore;
+    files->setWritablePath(data.path());
+    kelp::setToastHandler([&](const std::string& text) { toasts.push_back(text); });
+
+    kelp::DesktopShare share;
+    share.openShare(elsewhere.write("1714536000.png", "picture"), {1, 2, 0});
+    EXPECT_EQ(share.lastPicture(), data.path() + "1714536000.png");
+    EXPECT_TRUE(std::filesystem::exists(share.lastPicture())) << "copied into the data directory";
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_NE(toasts[0].find(share.lastPicture()), std::string::npos) << toasts[0];
+
+    const std::string inPlace = data.write("1714536001.png", "picture");
+    share.openShare(inPlace, {1, 2, 0});
+    EXPECT_EQ(share.lastPicture(), inPlace);
+    share.openShare(data.path() + "missing.png", {1});
+    EXPECT_EQ(share.lastPicture(), "");
+    EXPECT_EQ(toasts.size(), 2u) << "a missing picture is only logged";
 }
 
 }  // namespace

@@ -301,4 +301,59 @@ int64_t le64(const Bytes& bytes, size_t offset) {
     return static_cast<int64_t>(value);
 }
 
+Bytes bankDeposit(uint32_t userId, int64_t amount) {
+    Writer w(78);
+    w.out.write4Byte(userId);
+    w.out.write8Byte(amount);
+    w.out.writeString("test-machine", 33);
+    return w.done();
+}
+
+Bytes bankWithdraw(uint32_t userId, int64_t amount, const std::string& loginDigest) {
+    Writer w(144);
+    w.out.write4Byte(userId);
+    w.out.write8Byte(amount);
+    w.out.writeString(loginDigest, 33);
+    w.out.writeString("test-machine", 33);
+    return w.done();
+}
+
+Bytes bankPasswordState(uint32_t userId, const std::string& digest) {
+    Writer w(74);
+    w.out.write4Byte(userId);
+    w.out.write4Byte(digest.empty() ? 0 : 1);
+    w.out.writeString(digest, 33);
+    return w.done();
+}
+
+Bytes bankPasswordChange(uint32_t userId, const std::string& current, const std::string& next) {
+    Writer w(136);
+    w.out.write4Byte(userId);
+    w.out.writeString(current, 33);
+    w.out.writeString(next, 33);
+    return w.done();
+}
+
+Bytes bankPasswordSet(uint32_t userId, const std::string& digest) {
+    Writer w(70);
+    w.out.write4Byte(userId);
+    w.out.writeString(digest, 33);
+    return w.done();
+}
+
+Bytes itemGift(uint32_t userId, uint32_t itemId, uint32_t count, uint32_t targetGameId) {
+    Writer w(16);
+    w.out.write4Byte(userId);
+    w.out.write4Byte(itemId);
+    w.out.write4Byte(count);
+    w.out.write4Byte(targetGameId);
+    return w.done();
+}
+
+std::string textAt(const Bytes& bytes, size_t offset, int units) {
+    PacketAide in = PacketAide::reader(bytes.data(), static_cast<int>(bytes.size()));
+    in.setPosition(static_cast<int>(offset));
+    return in.readString(units);
+}
+
 }  // namespace kelp::server::test

@@ -71,6 +71,15 @@ Bytes gameServerRequest(uint32_t gameType, uint32_t roomId, uint32_t userId);
 // The room logon: the user id and the password text of the plaza's logon answer.
 Bytes roomLogon(uint32_t userId, const std::string& passwordText);
 
+// The account services' requests.
+Bytes bankDeposit(uint32_t userId, int64_t amount);
+Bytes bankWithdraw(uint32_t userId, int64_t amount, const std::string& loginDigest);
+// 409: without a digest the state query (flag 0), with one its check (flag 1).
+Bytes bankPasswordState(uint32_t userId, const std::string& digest = "");
+Bytes bankPasswordChange(uint32_t userId, const std::string& current, const std::string& next);
+Bytes bankPasswordSet(uint32_t userId, const std::string& digest);
+Bytes itemGift(uint32_t userId, uint32_t itemId, uint32_t count, uint32_t targetGameId);
+
 // Fields of the logon success record the tests look at.
 struct LogonAnswer {
     uint16_t faceId = 0;
@@ -88,6 +97,9 @@ std::optional<LogonAnswer> parseLogonSuccess(const Bytes& payload);
 
 // A failure record: code and message.
 std::pair<int32_t, std::string> parseLogonFailure(const Bytes& payload);
+
+// A UTF-16 text field of `units` units at `offset` of an answer.
+std::string textAt(const Bytes& bytes, size_t offset, int units);
 
 // Little-endian reads from an answer.
 uint32_t le32(const Bytes& bytes, size_t offset);

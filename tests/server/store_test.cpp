@@ -1,5 +1,7 @@
 // Changes of money are all-or-nothing: a claim that cannot be paid is not recorded either.
 #include "server/store/AccountStore.h"
+#include "server/store/BankStore.h"
+#include "server/store/ItemStore.h"
 #include "server/store/RewardStore.h"
 #include "server/store/Schema.h"
 
@@ -64,6 +66,33 @@ TEST_F(StoreTest, LimitedGiftCodesRunOut) {
     // Seeding the code again does not give it new uses.
     ASSERT_TRUE(rewards_->putCode({4242, {10, 0, 0}, std::nullopt, 1}));
     EXPECT_EQ(rewards_->redeem(other.userId, 4242, 2, nullptr), RewardStore::Redeem::UsedUp);
+}
+
+TEST_F(StoreTest, AnOlderDatabaseIsBroughtUpToTheCurrentSchema) {
+    // What a database of the first version holds: none of the later tables, version 1.
+    ASSERT_TRUE(db_->exec("DROP TABLE mail_rankings; DROP TABLE mails; DROP TABLE items; "
+                          "UPDATE meta SET value = '1' WHERE key = 'schema'"));
+    ASSERT_TRUE(createSchema(*db_));
+    auto version = db_->prepare("SELECT value FROM meta WHERE key = 'schema'");
+    ASSERT_EQ(version.step(), Statement::Step::Row);
+    EXPECT_EQ(version.columnText(0), std::to_string(kSchemaVersion));
+    ItemStore items(*db_);
+    EXPECT_TRUE(items.ready());
+    EXPECT_TRUE(items.change(user_, 1000, 3, "test", 2));
+    EXPECT_EQ(accounts_->findByUserId(user_)->gold, 100) << "the accounts are kept";
+}
+
+TEST_F(StoreTest, BankMovesAreAllOrNothing) {
+    BankStore bank(*accounts_);
+    ASSERT_TRUE(bank.ready());
+    BankStore::Balances after;
+    EXPECT_EQ(bank.deposit(user_, 101, 2, &after), BankStore::Move::NotEnough);
+    EXPECT_EQ(bank.withdraw(user_, 1, 2, &after), BankStore::Move::NotEnough);
+    EXPECT_EQ(logLines(), 1) << "a refused move logs nothing";
+    EXPECT_EQ(bank.deposit(user_, 100, 2, &after), BankStore::Move::Done);
+    EXPECT_EQ(after.gold, 0);
+    EXPECT_EQ(after.bank, 100);
+    EXPECT_EQ(logLines(), 2);
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ void plate(DrawContext& c) {
     if (!text.empty()) drawText(cr, text, tx, h / 2, captionStyle(c, h * 0.45, base), w - (sym.empty() ? 10 : h + 10));
 }
 
-// An input field: white, slightly sunken, with a placeholder-like caption on the left.
+// An input field: white, slightly sunken, with a placeholder-like caption in the middle, or with
+// caption=left on the left half beside a divider (the typing then goes to the right half).
 void field(DrawContext& c) {
     cairo_t* cr = c.cr;
     double w = c.w(), h = c.h();
@@ -135,9 +136,20 @@ void field(DrawContext& c) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     std::string text = c.p().str("text");
+    const bool left = c.p().str("caption") == "left";
     if (!text.empty()) {
         TextStyle t{h * 0.45, {0.35, 0.4, 0.5, 1}, {0, 0, 0, 0}, 0, false};
-        drawText(cr, text, w / 2, h / 2, t, w - 16);
+        if (left)
+            drawText(cr, text, w / 4, h / 2, t, w / 2 - 16);
+        else
+            drawText(cr, text, w / 2, h / 2, t, w - 16);
+    }
+    if (left) {
+        cairo_move_to(cr, w / 2, h * 0.2);
+        cairo_line_to(cr, w / 2, h * 0.8);
+        setColor(cr, Rgba{0.3, 0.45, 0.6, 0.6});
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     }
     std::string sym = c.p().str("symbol");
     if (!sym.empty()) drawSymbol(cr, sym, h * 0.55, h / 2, h * 0.7, Rgba{0.35, 0.45, 0.6, 1});

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "kelp/BuildSettings.h"
+#include "tools/cli/ServiceCommands.h"
 
 namespace kelp::cli {
 namespace {
@@ -38,6 +39,16 @@ const char* cliUsage() {
            "  rooms                 list the rooms\n"
            "  room-server ROOM      the game server of room ROOM (--type 0 match, 1 fishing, 2 PK)\n"
            "  refresh               log in, then refresh the user data\n"
+           "account services (each logs in first, like login):\n"
+           "  bank                  the bank password's state (with --bank-password: check it)\n"
+           "  bank-set              set the first bank password (--new-bank-password)\n"
+           "  bank-change           change it (--bank-password, --new-bank-password)\n"
+           "  deposit AMOUNT        wallet to bank (--bank-password)\n"
+           "  withdraw AMOUNT       bank to wallet (--bank-password)\n"
+           "  mail                  the unread count and the mailbox\n"
+           "  mail-read MAIL        one mail's content      mail-take MAIL   collect its attachment\n"
+           "  sign-info             the daily sign-in       sign-in / sign-box   sign in today / the seven-day box\n"
+           "  items                 the backpack            give ITEM COUNT --to GAMEID   give items\n"
            "options:\n"
            "  --server HOST:PORT    plaza / load balancer (default: the build's plaza)\n"
            "  --timeout MS          give up after this long (default 10000)\n"
@@ -45,6 +56,7 @@ const char* cliUsage() {
            "  --nickname NAME       --bank-password TEXT    --face N (0-11)\n"
            "  --machine-id TEXT     the device id the records carry (default: this machine's)\n"
            "  --type N              game type for room-server (default 1)\n"
+           "  --new-bank-password TEXT    --to GAMEID\n"
            "Each command prints one JSON object and exits non-zero on failure.\n";
 }
 
@@ -92,6 +104,11 @@ bool parseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
             } else if (arg == "--face") {
                 if (!parseInt(text, 0, 65535, number)) return fail("--face takes a number");
                 out.faceId = static_cast<int>(number);
+            } else if (arg == "--new-bank-password") {
+                out.newBankPassword = text;
+            } else if (arg == "--to") {
+                if (!parseInt(text, 0, 0xFFFFFFFFLL, number)) return fail("--to takes a game id");
+                out.targetGameId = static_cast<uint32_t>(number);
             } else if (arg == "--type") {
                 if (!parseInt(text, 0, 2, number)) return fail("--type takes 0, 1 or 2");
                 out.gameType = static_cast<int>(number);
@@ -105,10 +122,31 @@ bool parseCliOptions(const std::vector<std::string>& args, CliOptions& out, std:
     if (out.help) return true;
     if (positional.empty()) return fail("no command given");
     out.command = positional[0];
-    if (!kCommands.count(out.command)) return fail("unknown command '" + out.command + "'");
-    const size_t wanted = out.command == "room-server" ? 2 : 1;
-    if (positional.size() != wanted)
-        return fail(out.command == "room-server" ? "room-server takes one ROOM" : "unexpected argument '" + positional.back() + "'");
+    const bool service = isServiceCommand(out.command);
+    if (!kCommands.count(out.command) && !service) return fail("unknown command '" + out.command + "'");
+    const size_t wanted = 1 + (out.command == "room-server" ? 1 : serviceCommandArguments(out.command));
+    if (positional.size() != wanted) {
+        if (out.command == "room-server") return fail("room-server takes one ROOM");
+        if (positional.size() > wanted) return fail("unexpected argument '" + positional.back() + "'");
+        return fail(out.command + " takes " + std::to_string(wanted - 1) + " argument" + (wanted == 2 ? "" : "s"));
+    }
+    if (out.command == "deposit" || out.command == "withdraw") {
+        long long number = 0;
+        if (!parseInt(positional[1], 1, 9223372036854775807LL, number)) return fail("AMOUNT must be a number above 0");
+        out.amount = number;
+    }
+    if (out.command == "mail-read" || out.command == "mail-take") {
+        long long number = 0;
+        if (!parseInt(positional[1], 0, 0xFFFFFFFFLL, number)) return fail("MAIL must be a mail id");
+        out.mailId = static_cast<uint32_t>(number);
+    }
+    if (out.command == "give") {
+        long long item = 0, count = 0;
+        if (!parseInt(positional[1], 0, 0xFFFFFFFFLL, item) || !parseInt(positional[2], 0, 0xFFFFFFFFLL, count))
+            return fail("give takes ITEM and COUNT as numbers");
+        out.itemId = static_cast<uint32_t>(item);
+        out.count = static_cast<uint32_t>(count);
+    }
     if (out.command == "room-server") {
         long long number = 0;
         if (!parseInt(positional[1], -2147483648LL, 2147483647LL, number)) return fail("ROOM must be a number");

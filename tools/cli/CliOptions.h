@@ -1,5 +1,6 @@
 // kelp-cli's command line: one command (balance, login, register, visitor, rooms, room-server
-// ROOM, refresh) and the options it reads.
+// ROOM, refresh, and the account services: bank, deposit, withdraw, mail, sign-in, items, give …)
+// and the options it reads.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,12 @@ struct CliOptions {
     std::optional<int> faceId;       // registration and visitor; unset: 0..11 at random
     int gameType = 1;                // room-server: 0 match, 1 fishing, 2 PK
     int roomId = 0;                  // room-server
+    std::optional<std::string> newBankPassword;  // bank-set, bank-change
+    long long amount = 0;            // deposit, withdraw
+    uint32_t mailId = 0;             // mail-read, mail-take
+    uint32_t itemId = 0;             // give
+    uint32_t count = 0;              // give
+    std::optional<uint32_t> targetGameId;  // give --to
     bool help = false;
 };
 

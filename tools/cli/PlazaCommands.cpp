@@ -22,8 +22,10 @@
 #include "plaza/KelpRoomInfoMission.h"
 #include "plaza/KelpUpdateUserInfoMission.h"
 #include "plaza/RoomData.h"
+#include "tools/cli/CommandOutcome.h"
 #include "tools/cli/JsonWriter.h"
 #include "tools/cli/MissionRunner.h"
+#include "tools/cli/ServiceCommands.h"
 
 namespace kelp::cli {
 namespace {
@@ -32,16 +34,6 @@ using kelp::plaza::storeText;
 
 std::string endpoint(const std::string& host, int port) {
     return host + ":" + std::to_string(port);
-}
-
-struct Outcome {
-    bool ok = false;
-    std::string error;
-    int code = 0;  // the server's refusal code, when it gave one
-};
-
-Outcome failed(const std::string& why, int code = 0) {
-    return {false, why, code};
 }
 
 // ---- Load balancer ----
@@ -300,7 +292,8 @@ int runCommand(const CliOptions& o, std::string& out) {
     };
 
     CliOptions options = o;
-    const bool logsOn = o.command == "login" || o.command == "register" || o.command == "refresh" ||
+    const bool service = isServiceCommand(o.command);
+    const bool logsOn = o.command == "login" || o.command == "register" || o.command == "refresh" || service ||
                         (o.command == "room-server" && !o.account.empty());
     if (logsOn) {
         const bool byGameId = o.command != "register" && o.account.empty() && o.gameId.has_value();
@@ -348,6 +341,21 @@ int runCommand(const CliOptions& o, std::string& out) {
     else if (o.account.empty() && o.gameId) kind = LogonKind::GameID;
     Outcome logged = logOn(options, runner, kind);
     if (logged.ok && o.command == "refresh") logged = refresh(options, runner);
+    if (logged.ok && service) {
+        // What the service says, then the user data as it stands afterwards.
+        JsonObject fields;
+        logged = runServiceCommand(options, runner, fields);
+        json.append(fields);
+        if (!logged.ok) {
+            // A refusal keeps the fields the server gave with it (result codes).
+            JsonObject result;
+            result.add("command", o.command).add("ok", false).add("error", logged.error);
+            if (logged.code != 0) result.add("code", logged.code);
+            result.append(json);
+            out = result.str();
+            return 1;
+        }
+    }
     if (logged.ok) json.add("user", userJson());
     return finish(logged);
 }

@@ -20,6 +20,7 @@
 #include "view/hall/panels/HallPanels.h"
 #include "view/ui/KelpDialog.h"
 #include "view/ui/WidgetFactory.h"
+#include "view/ui/sign/UIDaySign.h"
 
 namespace {
 
@@ -116,10 +117,12 @@ void HallScene::showDailyPanels() {
         hallpanels::beginnerGift()->showOn(this);
         return;
     }
-    dailySign_ = hallpanels::daySign();
-    dailySign_->showOn(this);
+    // Made now and shown only when the player can sign in today (the panel says so).
+    dailySign_ = UIDaySign::create();
+    dailySign_->setOpenedByHall(1);
     dailySign_->setScale(0);
     dailySign_->setOnClose([this] { dailySign_ = nullptr; });
+    addChild(dailySign_, ServicePanel::kZOrder);
     engine::NotificationCenter::getInstance()->postNotification(kShowVipPackageNotify, MTData::create());
 }
 

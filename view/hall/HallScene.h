@@ -18,7 +18,7 @@
 namespace engine {
 class Button;
 }
-class ServicePanel;
+class UIDaySign;
 
 class HallScene : public engine::Scene, public IAnimateEnd, public IKelpRoomInfoMissionSink, public BackKeyHandler {
 public:
@@ -49,7 +49,7 @@ public:
     int chosenMode() const { return mode_; }
     engine::Button* modeButton(int tag) const { return getChildByTag<engine::Button>(tag); }
     engine::Node* openPanel() const { return getChildByTag(kPanelTag); }
-    ServicePanel* dailySignPanel() const { return dailySign_; }
+    UIDaySign* dailySignPanel() const { return dailySign_; }
 
 private:
     void flyIn(float dt);
@@ -63,6 +63,6 @@ private:
     int mode_ = kModeNone;
     std::unique_ptr<KelpUpdateUserInfoMission> userInfo_;
     std::unique_ptr<KelpRoomInfoMission> roomInfo_;
-    ServicePanel* dailySign_ = nullptr;  // a child while waiting to be shown
+    UIDaySign* dailySign_ = nullptr;  // a child while waiting to be shown
     ScreenSheets sheets_;
 };

@@ -13,6 +13,8 @@
 #include "view/hall/panels/FreeGoldPanel.h"
 #include "view/hall/panels/HallPanels.h"
 #include "view/hall/panels/SettingPanel.h"
+#include "view/ui/bank/UIBankMain.h"
+#include "view/ui/mail/UIMailMainNode.h"
 #include "view/ui/LabelEx.h"
 #include "view/ui/TextFormat.h"
 #include "view/ui/TipBox.h"
@@ -30,6 +32,8 @@ bool MenuLayer::init() {
     if (!Layer::init()) return false;
     freeGold_ = std::make_unique<KelpFreeGoldMission>();
     freeGold_->setMissionSink(this);
+    mail_ = std::make_unique<KelpMailMission>();
+    mail_->setMissionSink(this);
     const struct {
         int tag;
         const char* frame;
@@ -56,6 +60,19 @@ bool MenuLayer::init() {
 MenuLayer::~MenuLayer() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     if (freeGold_) freeGold_->setMissionSink(nullptr);
+    if (mail_) mail_->setMissionSink(nullptr);
+}
+
+void MenuLayer::onEnter() {
+    Layer::onEnter();
+    refreshMailCount();
+}
+
+void MenuLayer::refreshMailCount() { mail_->getMailCount(); }
+
+void MenuLayer::onMailCountResult(int count) {
+    engine::NotificationCenter::getInstance()->postNotification(kUpdateMailCountNotify,
+                                                                MTData::create(static_cast<unsigned long>(count)));
 }
 
 engine::Button* MenuLayer::button(int tag) const { return getChildByTag<engine::Button>(tag); }
@@ -66,9 +83,11 @@ void MenuLayer::onBtnClick(engine::Button* pressed, engine::TouchEventType) {
     switch (pressed->getTag()) {
         case kMailTag:
             engine::NotificationCenter::getInstance()->postNotification(kUpdateMailCountNotify, MTData::create(0, 2));
-            hallpanels::mail()->showOn(hall);
+            if (hall != nullptr) hall->addChild(UIMailMainNode::create(), ServicePanel::kZOrder);
             break;
-        case kBankTag: hallpanels::bank()->showOn(hall); break;
+        case kBankTag:
+            if (hall != nullptr) hall->addChild(UIBankMain::create(), ServicePanel::kZOrder);
+            break;
         case kBillTag: hallpanels::exchange()->showOn(hall); break;
         case kTopTag: hallpanels::rankings()->showOn(hall); break;
         case kSettingTag: SettingPanel::create()->showOn(hall); break;

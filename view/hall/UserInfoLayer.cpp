@@ -15,9 +15,9 @@
 #include "view/hall/MenuLayer.h"
 #include "view/hall/panels/FreeGoldPanel.h"
 #include "view/hall/panels/HallPanels.h"
-#include "view/hall/panels/SettingPanel.h"
 #include "view/ui/LabelEx.h"
 #include "view/ui/WidgetFactory.h"
+#include "view/ui/sign/UIDaySign.h"
 
 #include <charconv>
 
@@ -121,12 +121,15 @@ void UserInfoLayer::onBtnClick(engine::Button* pressed, engine::TouchEventType) 
         case kRechargeTag: hallpanels::recharge()->showOn(hall); break;
         case kDiamondTag: hallpanels::diamondRecharge()->showOn(hall); break;
         case kExchangeTag: hallpanels::exchange()->showOn(hall); break;
-        case kFaceTag: SettingPanel::create()->showOn(hall); break;
+        case kFaceTag: hallpanels::personal()->showOn(hall); break;
         case kNobleTag: onShowNoblePackage(false); break;
         case kVipPackageTag:
             hallpanels::vip(hall ? hall->getChildByName<MenuLayer>(kMenuLayerName) : nullptr)->showOn(hall);
             break;
-        case kSignTag: hallpanels::daySign()->showOn(engine::Director::getInstance()->getRunningScene(), kDaySignZ); break;
+        case kSignTag:
+            if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+                scene->addChild(UIDaySign::create(), kDaySignZ);
+            break;
         case kGiftCodeTag: FreeGoldGiftExchange::create()->showOn(hall); break;
         case kFreeGoldTag: FreeGoldPanel::create()->showOn(hall); break;
         default: break;

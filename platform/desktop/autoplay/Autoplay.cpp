@@ -20,6 +20,7 @@
 #include "view/table/TableNode.h"
 #include "view/ui/KelpDialog.h"
 #include "view/ui/TipBox.h"
+#include "view/ui/sign/UIDaySign.h"
 
 #include <cstdio>
 #include <random>
@@ -208,6 +209,22 @@ bool Autoplay::handleOverlays(engine::Scene* scene) {
         if (choice == nullptr) return false;
         say("closed a dialog: " + dialog->getText());
         fingers_.tap(choice);
+        think(kThink);
+        return true;
+    }
+    // The daily sign-in, as a player takes it: today's box, then the close button.
+    for (engine::Node* child : scene->getChildren()) {
+        auto* sign = dynamic_cast<UIDaySign*>(child);
+        if (sign == nullptr || !sign->isVisible() || sign->getScale() <= 0.0f) continue;
+        const int today = sign->getHighlightedDay();
+        engine::Button* box = today >= 0 ? sign->getDayButton(today) : nullptr;
+        if (box != nullptr && box->isEnabled()) {
+            say("signed in for the day");
+            fingers_.tap(box);
+        } else {
+            say("closed the daily sign-in");
+            fingers_.tap(sign->getCloseButton());
+        }
         think(kThink);
         return true;
     }

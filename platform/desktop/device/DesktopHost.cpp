@@ -2,7 +2,9 @@
 
 #include "app/Analytics.h"
 #include "app/KelpCore.h"
+#include "app/ShareService.h"
 #include "platform/desktop/device/DesktopDeviceHelper.h"
+#include "platform/desktop/device/DesktopShare.h"
 #include "platform/desktop/device/LoggingAnalytics.h"
 
 namespace kelp {
@@ -17,6 +19,11 @@ LoggingAnalytics& desktopAnalytics() {
     return sdk;
 }
 
+DesktopShare& desktopShare() {
+    static DesktopShare share;
+    return share;
+}
+
 void installDesktopHost() {
     static bool installed = false;
     if (installed)
@@ -24,6 +31,7 @@ void installDesktopHost() {
     installed = true;
     KelpCore::getInstance()->setDeviceHelper(&desktopDeviceHelper());
     setAnalytics(&desktopAnalytics());
+    setShareService(&desktopShare());
 }
 
 }  // namespace kelp

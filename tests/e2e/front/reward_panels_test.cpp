@@ -17,6 +17,7 @@ class RewardPanelsTest : public PlazaE2ETest {
 protected:
     void SetUp() override {
         PlazaE2ETest::SetUp();
+        searchPaths_ = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->addSearchPath(kelp::build::kGeneratedAssetsDir, true);
         director()->reset();
         scene_ = engine::Scene::create();
@@ -30,6 +31,9 @@ protected:
     void TearDown() override {
         director()->reset();
         engine::SpriteFrameCache::destroyInstance();
+        // The generated pictures are this test's: a later test (the launcher's loading) finds
+        // only what it put on the paths itself.
+        engine::FileUtils::getInstance()->setSearchPaths(searchPaths_);
         PlazaE2ETest::TearDown();
     }
     static engine::Director* director() { return engine::Director::getInstance(); }
@@ -50,6 +54,7 @@ protected:
         return said;
     }
     engine::Scene* scene_ = nullptr;
+    std::vector<std::string> searchPaths_;
 };
 
 TEST_F(RewardPanelsTest, TheDailyRewardTheGiftCodeAndThePraiseArePaidIntoTheCoins) {

@@ -19,6 +19,10 @@
 #include "view/hall/UserInfoLayer.h"
 #include "view/hall/panels/HallPanels.h"
 #include "view/hall/panels/SettingPanel.h"
+#include "view/ui/backpack/UIBackPack.h"
+#include "view/ui/bank/UIBankMain.h"
+#include "view/ui/mail/UIMailMainNode.h"
+#include "view/ui/sign/UIDaySign.h"
 
 namespace {
 
@@ -46,8 +50,8 @@ protected:
         engine::NotificationCenter::getInstance()->postNotification(name, data);
     }
 
-    // Takes the connections into its backlog and never answers.
-    testsupport::LoopbackPeer plaza;
+    // Takes the connections into its backlog (room for every mission of a few halls) and never answers.
+    testsupport::LoopbackPeer plaza{64};
 };
 
 TEST_F(HallSceneTest, TheModeButtonsFlyInOneAfterAnother) {
@@ -159,9 +163,10 @@ TEST_F(HallSceneTest, TheMailBadgeCountsUpToNinetyNinePlus) {
 TEST_F(HallSceneTest, TheFirstHallAfterALoginShowsTheNobleGiftThenTheDailySignIn) {
     DF::shared()->showDailyPanels = 1;
     HallScene* hall = enterHall();
-    ServicePanel* sign = hall->dailySignPanel();
+    UIDaySign* sign = hall->dailySignPanel();
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->getScale(), 0.0f) << "waiting";
+    EXPECT_EQ(sign->isOpenedByHall(), 1);
     auto* noble = hall->getChildByTag<ServicePanel>(UserInfoLayer::kNobleGiftTag);
     ASSERT_NE(noble, nullptr);
     EXPECT_EQ(noble->getLocalZOrder(), UserInfoLayer::kNobleGiftZ);
@@ -253,9 +258,9 @@ TEST_F(HallSceneTest, EveryHeaderAndMenuButtonOpensAClosablePanel) {
     std::vector<engine::Button*> buttons;
     for (int tag : {UserInfoLayer::kRechargeTag, UserInfoLayer::kDiamondTag, UserInfoLayer::kExchangeTag,
                     UserInfoLayer::kFaceTag, UserInfoLayer::kNobleTag, UserInfoLayer::kVipPackageTag,
-                    UserInfoLayer::kSignTag, UserInfoLayer::kGiftCodeTag, UserInfoLayer::kFreeGoldTag})
+                    UserInfoLayer::kGiftCodeTag, UserInfoLayer::kFreeGoldTag})
         buttons.push_back(h->button(tag));
-    for (int tag : {MenuLayer::kMailTag, MenuLayer::kBankTag, MenuLayer::kBillTag, MenuLayer::kTopTag})
+    for (int tag : {MenuLayer::kBillTag, MenuLayer::kTopTag})
         buttons.push_back(menu(hall)->button(tag));
     for (engine::Button* b : buttons) {
         ASSERT_NE(b, nullptr);
@@ -268,6 +273,42 @@ TEST_F(HallSceneTest, EveryHeaderAndMenuButtonOpensAClosablePanel) {
         EXPECT_EQ(onTop<ServicePanel>(), nullptr) << panel->getTitle();
     }
     EXPECT_GE(audio->count("playEffect"), static_cast<int>(2 * buttons.size())) << "every button clicks";
+}
+
+TEST_F(HallSceneTest, TheAccountServicesOpenTheirWindows) {
+    HallScene* hall = enterHall();
+    ticks(1);
+    tap(menu(hall)->button(MenuLayer::kBankTag));
+    auto* bank = hall->getChildByTag<UIBankMain>(-1);
+    for (engine::Node* child : hall->getChildren()) bank = bank ? bank : dynamic_cast<UIBankMain*>(child);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->getLocalZOrder(), ServicePanel::kZOrder);
+    tap(bank->getCloseButton());
+
+    int badgeNotices = 0;
+    engine::NotificationCenter::getInstance()->addObserver(this, kUpdateMailCountNotify, [&](engine::Ref*) { ++badgeNotices; });
+    tap(menu(hall)->button(MenuLayer::kMailTag));
+    EXPECT_EQ(badgeNotices, 1) << "num2 2 before the window";
+    UIMailMainNode* mail = nullptr;
+    for (engine::Node* child : hall->getChildren()) mail = mail ? mail : dynamic_cast<UIMailMainNode*>(child);
+    ASSERT_NE(mail, nullptr);
+    tap(mail->getCloseButton());
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+
+    tap(header(hall)->button(UserInfoLayer::kSignTag));
+    auto* sign = onTop<UIDaySign>();
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->getLocalZOrder(), UserInfoLayer::kDaySignZ);
+    tap(sign->getCloseButton());
+    EXPECT_EQ(onTop<UIDaySign>(), nullptr);
+
+    // The personal panel of the face frame holds the backpack.
+    tap(header(hall)->button(UserInfoLayer::kFaceTag));
+    ServicePanel* personal = onTop<ServicePanel>();
+    ASSERT_NE(personal, nullptr);
+    bool backpack = false;
+    for (engine::Node* child : personal->body()->getChildren()) backpack = backpack || dynamic_cast<UIBackPack*>(child);
+    EXPECT_TRUE(backpack);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "app/IPConfig.h"
 #include "app/StringData.h"
 #include "engine/events/NotificationCenter.h"
+#include "plaza/GameRecords.h"
 #include "plaza/RoomData.h"
 #include "room/Launcher.h"
 #include "view/hall/MenuLayer.h"
 #include "view/ui/TextFormat.h"
+#include "view/ui/backpack/UIBackPack.h"
 
 namespace hallpanels {
 namespace {
@@ -52,9 +54,16 @@ ServicePanel* exchange() {
 }
 
 ServicePanel* rankings() { return comingSoon("panel_rank"); }
-ServicePanel* bank() { return comingSoon("panel_bank"); }
-ServicePanel* mail() { return comingSoon("panel_mail"); }
-ServicePanel* daySign() { return comingSoon("panel_day_sign"); }
+ServicePanel* personal() {
+    ServicePanel* panel = titled("panel_personal");
+    const tagGlobalUserData& u = user();
+    panel->addLine(kelp::plaza::fieldText(u.szNickName), 60, 30, -300);
+    panel->addLine(formatKey("gameId_format", {num(u.dwGameID)}), 10, 26, -300);
+    UIBackPack* backpack = UIBackPack::create();
+    backpack->setPosition(-170, 0);
+    panel->body()->addChild(backpack, 1);
+    return panel;
+}
 
 ServicePanel* beginnerGift() {
     ServicePanel* panel = titled("new_bag_title");

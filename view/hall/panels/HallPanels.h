@@ -1,10 +1,11 @@
 // The hall's service panels that have no screen of their own yet, each made as a ServicePanel
 // with its title and what it can show today: recharge (coins, diamonds), phone-credit exchange,
 // noble gift, VIP, rankings, beginner gift, match description, PK search, the treasure map, and
-// the panels whose own screens come with the bank, mail and daily sign-in services.
+// the personal panel that holds the player's backpack.
 #pragma once
 
 #include "view/hall/panels/ServicePanel.h"
+#include "view/ui/sign/UIDaySign.h"
 
 #include <string>
 
@@ -17,9 +18,8 @@ ServicePanel* diamondRecharge();  // DiamondRecharge
 ServicePanel* exchange();         // ExchangeNode
 ServicePanel* rankings();         // UIRankMainNode
 ServicePanel* beginnerGift();     // BeginBagNode
-ServicePanel* bank();
-ServicePanel* mail();
-ServicePanel* daySign();
+// SettingUI: the player's name and game id, and the backpack (UIBackPack).
+ServicePanel* personal();
 // NobleGiftNode; when it opened by itself after a login, closing it marks the package shown
 // today and lets the daily sign-in follow ("SHOW_DAILY_SIGN").
 ServicePanel* nobleGift(bool automatic);
@@ -34,4 +34,3 @@ ServicePanel* treasureMap();
 
 }  // namespace hallpanels
 
-inline constexpr const char* kShowDailySignNotify = "SHOW_DAILY_SIGN";
