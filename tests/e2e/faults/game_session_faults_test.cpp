@@ -62,8 +62,10 @@ TEST_F(GameSessionFaults, AFloodOfHeartbeatsAndRecordsIsAnsweredAndPlayedThrough
 
 TEST_F(GameSessionFaults, AShortStallGoesUnnoticedAndALongerOneShowsTheWarningUntilTheStreamComesBack) {
     enterThroughTheTablePanel();
-    link->stall(3000ms);  // under the 4 s time-out
-    playFor(3300ms);
+    // Under the 4 s time-out, counted from the last game record before it (they come well under a
+    // second apart).
+    link->stall(2500ms);
+    playFor(2800ms);
     EXPECT_FALSE(table()->isNetworkTipShown());
     expectPlaying();
 
