@@ -9,11 +9,15 @@
 
 #include "app/MTData.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+using namespace std::chrono_literals;
 
 // The plaza's answer for every room: the link in front of fishing room 0.
 class LinkAddressSource : public RoomAddressSource {
@@ -58,13 +62,20 @@ protected:
         link.reset();
     }
 
-    // Through the table panel to chair 0 of table 0, up to the sea.
+    // Frames until `done` or until this much wall time has passed.
+    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds longest) {
+        const auto until = std::chrono::steady_clock::now() + longest;
+        return runUntil([&] { return done() || std::chrono::steady_clock::now() >= until; }, 1'000'000) && done();
+    }
+    // Through the table panel to chair 0 of table 0, up to the sea. The first entry of a process
+    // loads every sheet of the game, which takes a while in a sanitizer build on a busy machine.
     void enterThroughTheTablePanel() {
         Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, false);
-        ASSERT_TRUE(runUntil([] { return Launcher::getInstance()->loadingScene()->isTableShown(); })) << "the table panel";
+        ASSERT_TRUE(waitFor([] { return Launcher::getInstance()->loadingScene()->isTableShown(); }, 60s))
+            << "the table panel";
         Launcher::getInstance()->onSitDown(0, 0);
-        ASSERT_TRUE(runUntil([] { return table() != nullptr && game()->isSceneReady(); })) << "seated at the table";
-        ASSERT_TRUE(runUntil([] { return game()->GetFishManagerMap().size() >= 8; })) << "the sea came in";
+        ASSERT_TRUE(waitFor([] { return table() != nullptr && game()->isSceneReady(); }, 20s)) << "seated at the table";
+        ASSERT_TRUE(waitFor([] { return game()->GetFishManagerMap().size() >= 8; }, 20s)) << "the sea came in";
     }
     // Frames for about this long of wall time (the heartbeat detector runs on it), bounded.
     void playFor(std::chrono::milliseconds length) {
@@ -76,11 +87,11 @@ protected:
     bool aCannonChangeIsAnswered() {
         const int before = link->toClient(200, kelp::SUB_S_CANNON_SET);
         game()->ChanageCannon(cannonUp_ = !cannonUp_);
-        return runUntil([&] { return link->toClient(200, kelp::SUB_S_CANNON_SET) > before; }, 400);
+        return waitFor([&] { return link->toClient(200, kelp::SUB_S_CANNON_SET) > before; }, 5s);
     }
     // The server has sent heartbeats and the client has answered every one that reached it.
     bool everyHeartbeatAnswered() {
-        return runUntil([&] { return link->fromClient(400, 1) >= link->toClient(400, 1); }, 200);
+        return waitFor([&] { return link->fromClient(400, 1) >= link->toClient(400, 1); }, 5s);
     }
     // Still seated and the game goes on: the session is in service and a request gets its answer.
     void expectPlaying() {

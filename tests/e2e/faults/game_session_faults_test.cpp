@@ -20,11 +20,6 @@ protected:
         kelp::setGameDialogFactory(nullptr);
         FaultsE2E::TearDown();
     }
-    // Frames until `done` or until this much wall time has passed.
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds longest) {
-        const auto until = std::chrono::steady_clock::now() + longest;
-        return runUntil([&] { return done() || std::chrono::steady_clock::now() >= until; }, 1'000'000) && done();
-    }
     static Bytes repeated(const Bytes& packet, int times) {
         Bytes out;
         for (int i = 0; i < times; ++i) out.insert(out.end(), packet.begin(), packet.end());
