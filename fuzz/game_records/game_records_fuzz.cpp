@@ -13,12 +13,13 @@
 // 1 fishing, 2 PK; 3 is fishing); bit 4: another player sits at the table from the start.
 // Items: [op]… where op < 0xF0 is a game record of sub command 100 + op: [size lo][size hi][bytes]
 // (size cut at the input's end). Other ops: 0xF0 [n] n + 1 frames of 0.025 s; 0xF1 [x lo hi]
-// [y lo hi] a tap on the water (world point, y up); 0xF2 [x lo hi][y lo hi] a finger put down and
-// held, or lifted when one is down; 0xF3 [chair][status] a user status record for player 2000 +
-// chair at table 0 (the local chair: the local user itself); 0xF4 the application goes to the
-// background, 0xF5 it comes back; 0xF6 [n] one of the controller's requests (skills, cannon
-// multiples, lock, auto fire, laser, relief, unlock, weapons); 0xF7 the heartbeat times out;
-// 0xF8 the game closes as its exit button closes it. KELP_FUZZ_LOG=1 shows the game's log.
+// [y lo hi] a tap on the water (a world point, as fish positions are given); 0xF2 [x lo hi]
+// [y lo hi] a finger put down and held, or lifted when one is down; 0xF3 [chair][status] a user
+// status record for player 2000 + chair at table 0 (the local chair: the local user itself); 0xF4
+// the application goes to the background, 0xF5 it comes back; 0xF6 [n] one of the controller's
+// requests (skills, cannon multiples, lock, auto fire, laser, relief, unlock, weapons); 0xF7 the
+// heartbeat times out; 0xF8 the game closes as its exit button closes it. KELP_FUZZ_LOG=1 shows
+// the game's log.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
