@@ -44,6 +44,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "fuzz/support/StandInEngine.h"
+#include "fuzz/support/TableChecks.h"
 #include "game/logic/ClientKernelSink.h"
 #include "game/logic/GameConfig.h"
 #include "game/protocol/GameCommands.h"
@@ -160,20 +161,6 @@ bool sitAtTheTable(uint16_t chair, bool withOther) {
     deliver(100, 100, {0, 0});
     deliver(100, 101, {});
     return ClientKernelSink::GetInstance()->isSceneReady();
-}
-
-// The controller's registries hold only nodes of its scene's layers, under their own ids.
-void checkTable() {
-    ClientKernelSink* game = ClientKernelSink::GetInstance();
-    kelp::GameScene* scene = game->GetGameScene();
-    if (scene == nullptr) {
-        if (!game->GetFishManagerMap().empty() || !game->GetBulletManagerMap().empty()) std::abort();
-        return;
-    }
-    for (auto& [id, fish] : game->GetFishManagerMap())
-        if (fish->GetId() != id || fish->getParent() != scene->getFishLayer()) std::abort();
-    for (auto& [id, bullet] : game->GetBulletManagerMap())
-        if (bullet->GetId() != id || bullet->getParent() != scene->getBulletLayer()) std::abort();
 }
 
 class Finger {
@@ -314,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     default: break;
                 }
             }
-            checkTable();
+            fuzzsupport::checkTableRegistries();
             if (ClientKernelSink::GetInstance()->GetGameScene() == nullptr) break;
         }
     }

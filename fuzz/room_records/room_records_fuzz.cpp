@@ -23,6 +23,7 @@
 #include "app/DF.h"
 #include "engine/base/Log.h"
 #include "fuzz/support/StandInEngine.h"
+#include "fuzz/support/TableChecks.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
 #include "game/logic/ClientKernelSink.h"
@@ -132,20 +133,6 @@ void checkAllUsers(CServerItem& session) {
     if (me != nullptr && me->GetUserID() != kMe) std::abort();
 }
 
-// The fishing controller's registries hold only nodes of its scene's layers.
-void checkTable() {
-    kelp::ClientKernelSink* game = kelp::ClientKernelSink::GetInstance();
-    kelp::GameScene* scene = game->GetGameScene();
-    if (scene == nullptr) {
-        if (!game->GetFishManagerMap().empty() || !game->GetBulletManagerMap().empty()) std::abort();
-        return;
-    }
-    for (auto& [id, fish] : game->GetFishManagerMap())
-        if (fish->GetId() != id || fish->getParent() != scene->getFishLayer()) std::abort();
-    for (auto& [id, bullet] : game->GetBulletManagerMap())
-        if (bullet->GetId() != id || bullet->getParent() != scene->getBulletLayer()) std::abort();
-}
-
 uint16_t word(const unsigned char* bytes, std::size_t size, std::size_t at) {
     return at + 1 < size ? static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
 }
@@ -212,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (g_engine->alive) g_engine->deliver(main, sub, payload.get(), static_cast<int>(length));
         }
         checkAllUsers(*session);
-        if (fishing) checkTable();
+        if (fishing) fuzzsupport::checkTableRegistries();
     }
 
     session->SetServerItemSink(nullptr);

@@ -16,6 +16,7 @@
 // A room connection closed by the server is opened again by its next record. A record whose
 // connection byte has its five high bits set goes with a wrong check code: the server must close
 // that connection by itself.
+#include "fuzz/support/FuzzServer.h"
 #include "fuzz/support/LoopbackClient.h"
 #include "net/codec/PacketFormat.h"
 #include "server/core/PasswordHash.h"
@@ -75,22 +76,12 @@ void checkMoney(KelpServer& server) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool verbose = std::getenv("KELP_FUZZ_SERVER_LOG") != nullptr;
-    ServerOptions options;
-    options.listenPort = 0;
-    options.roomPort = 0;
-    options.seed = 7;
-    options.hashThreads = 1;
-    options.plaza.hashCost = HashCost::lowest();
+    ServerOptions options = fuzzsupport::fuzzServerOptions();
     // Room answers are read only at the end: a queue limit not far above what a logon beside two
     // other players sends lets a sequence overflow a player's queue in the middle of a request
     // now and then (answers piling up faster than they are written), so that dropping a slow
     // reader is fuzzed too.
     options.roomLimits.maxQueuedBytes = 3000;
-    options.clock = [] { return int64_t{1714536000}; };
-    options.logSink = [](std::string_view line) {
-        if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    };
     KelpServer server;
     std::string error;
     if (!server.start(std::move(options), &error)) fail(error.c_str());
