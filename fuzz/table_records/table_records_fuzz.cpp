@@ -9,13 +9,15 @@
 // must still be able to sit at the table and get its rules and the sea.
 //
 // Input: [flags] then items [who] … flags bits 0-1: players − 1. Items:
-// - who < 0x80: a record of player who % 4 (modulo the players): [sub lo][sub hi][size lo]
+// - who < 0xF0: a record of player who % 4 (modulo the players): [sub lo][sub hi][size lo]
 //   [size hi][payload…] (size cut at the input's end). Bit 5 of `who` makes it a likely claim:
 //   the bullet id of a shot becomes the chair's next own id, the fish ids of a catch or a lock
 //   become fish the player has been told of (by index from the ids it carries). Bit 6: the
 //   player leaves first (its connection closes) and comes back (logs on, sits, starts its game).
-// - who ≥ 0x80: the players read what the table sends for (who & 0x1F) ms.
+// - who ≥ 0xF0: the players read what the table sends for 4 × (who & 0x0F) ms, while the input
+//   has not used up its 400 ms of listening.
 #include "app/DF.h"
+#include "fuzz/support/FuzzServer.h"
 #include "fuzz/support/LoopbackClient.h"
 #include "game/protocol/GameRecords.h"
 #include "kelp/BuildSettings.h"
@@ -49,6 +51,8 @@ using namespace std::chrono_literals;
 constexpr const char* kName = "table_records";
 constexpr uint16_t kTable = 0;
 constexpr size_t kMaxFishKept = 64;
+// An input listens this long at most, so that a run stays short.
+constexpr std::chrono::milliseconds kMostListening{400};
 
 [[noreturn]] void fail(const char* what) { fuzzsupport::fail(kName, what); }
 
@@ -194,22 +198,12 @@ void checkMoney(KelpServer& server) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool verbose = std::getenv("KELP_FUZZ_SERVER_LOG") != nullptr;
     if (size < 1) return 0;
-    ServerOptions options;
-    options.listenPort = 0;
-    options.roomPort = 0;
-    options.seed = 7;
-    options.hashThreads = 1;
-    options.plaza.hashCost = HashCost::lowest();
-    options.clock = [] { return int64_t{1714536000}; };
+    ServerOptions options = fuzzsupport::fuzzServerOptions();
     options.tables.sea.scenePeriodSeconds = 0.6;
     options.tables.sea.tideWarningSeconds = 0.2;
     options.tables.sea.tideSeconds = 0.3f;
     options.tables.sea.warmUpSeconds = 1.0;
-    options.logSink = [](std::string_view line) {
-        if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    };
     KelpServer server;
     std::string error;
     if (!server.start(std::move(options), &error)) fail(error.c_str());
@@ -224,10 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!player->join(roomPort)) fail("a player could not start its game at an empty chair");
 
     size_t at = 1;
+    auto listening = kMostListening;
     while (at < size) {
         const uint8_t who = data[at++];
-        if (who & 0x80) {
-            const auto until = fuzzsupport::Clock::now() + std::chrono::milliseconds(who & 0x1F);
+        if (who >= 0xF0) {
+            const auto length = std::min(listening, std::chrono::milliseconds(4 * (who & 0x0F)));
+            listening -= length;
+            const auto until = fuzzsupport::Clock::now() + length;
             do {
                 for (auto& player : players) player->listen();
             } while (fuzzsupport::Clock::now() < until);

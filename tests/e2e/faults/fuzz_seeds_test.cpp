@@ -86,8 +86,8 @@ protected:
         std::chrono::milliseconds last{0};
         for (const auto& p : session) {
             if (p.toClient || p.main != 200) continue;
-            // A pause of at most 31 ms for each gap: the sea goes on meanwhile, and a run stays short.
-            if (p.at > last) append(seed, {0x80u | unsigned(std::min<long long>((p.at - last).count(), 31))});
+            // A pause of at most 28 ms for each gap: the sea goes on meanwhile, and a run stays short.
+            if (p.at > last) append(seed, {0xF0u | unsigned(std::min<long long>((p.at - last).count() / 4, 7))});
             last = p.at;
             append(seed, {0x00});
             appendWord(seed, static_cast<size_t>(p.sub));
