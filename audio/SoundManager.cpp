@@ -54,7 +54,7 @@ void SoundManager::play(const std::string& name, AUDIO_TYPE type) {
         if (!soundOn_) return;
         const auto found = effects_.find(name);
         if (found != effects_.end())
-            audio()->playEffect(found->second, false, 1.0f, 0.0f, 1.0f);
+            lastEffectIds_[name] = audio()->playEffect(found->second, false, 1.0f, 0.0f, 1.0f);
         return;
     }
     const auto found = music_.find(name);
@@ -63,6 +63,13 @@ void SoundManager::play(const std::string& name, AUDIO_TYPE type) {
     currentMusic_ = found->second;
     audio()->stopBackgroundMusic(false);
     audio()->playBackgroundMusic(currentMusic_, true);
+}
+
+void SoundManager::stopEffect(const std::string& name) {
+    const auto found = lastEffectIds_.find(name);
+    if (found == lastEffectIds_.end()) return;
+    if (found->second != engine::AudioEngine::kInvalidEffectId) audio()->stopEffect(found->second);
+    lastEffectIds_.erase(found);
 }
 
 void SoundManager::stopMusic() {

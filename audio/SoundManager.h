@@ -18,6 +18,8 @@ public:
 
     // An empty or unknown name plays nothing; the music already playing is not restarted.
     void play(const std::string& name, AUDIO_TYPE type);
+    // Stops the effect of that name last played (a warning cut short); nothing when none plays.
+    void stopEffect(const std::string& name);
     // Stops the music; the next play of any music starts it again.
     void stopMusic();
     // Stops the music and every effect.
@@ -48,6 +50,7 @@ private:
     std::unordered_map<std::string, std::string> effects_;
     std::unordered_map<std::string, std::string> music_;
     std::string currentMusic_;
+    std::unordered_map<std::string, int> lastEffectIds_;
     float musicVolume_ = 1.0f;
     float soundVolume_ = 1.0f;
     bool musicOn_ = true;

@@ -3,161 +3,26 @@
 // sweep and the collision pass through the grid) with 300 fish and 200 bullets, and with 1 000 and
 // 1 000, counting heap allocations per frame; and one rendered frame of a busy table (four cannons,
 // 200 animated fish, 100 bullets, nets, the message bar) on the software path, with the traversal
-// and batching half apart from the pixel filling half.
-#include <benchmark/benchmark.h>
-
+// and batching half apart from the pixel filling half, also with the rewards of a lucky moment
+// running over it (a big win's wheel, the gold rain and a coin stack at each of the four seats).
 #include "../net/alloc_counter.h"
-#include "app/DF.h"
-#include "engine/audio/null/NullAudioEngine.h"
-#include "engine/base/Value.h"
-#include "engine/files/FileUtils.h"
+#include "BenchTable.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneCollector.h"
 #include "engine/render/SoftwareRasterizer.h"
-#include "engine/resources/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
-#include "game/logic/ClientKernelSink.h"
-#include "game/protocol/GameRecords.h"
-#include "game/scene/BulletNode.h"
+#include "game/effects/GoldFallen.h"
 #include "game/scene/CannonLayerEx.h"
 #include "game/scene/CannonNode.h"
-#include "game/scene/FishNode.h"
-#include "game/scene/GameAnimations.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/SeaLayers.h"
-#include "game/world/PathFile.h"
-#include "game/world/PathManager.h"
-#include "kelp/BuildSettings.h"
-#include "room/IClientKernel.h"
+#include "game/scene/GamerLayer.h"
+#include "game/scene/RewardLayers.h"
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace kelp {
 namespace {
 
-void loadResources() {
-    static bool loaded = false;
-    engine::FileUtils::getInstance()->setSearchPaths({build::kGeneratedAssetsDir, build::kAuthoredAssetsDir});
-    if (loaded) return;
-    loaded = true;
-    engine::NullAudioEngine::install();
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    for (const auto& entry : engine::FileUtils::getInstance()->getValueVectorFromFile("resources.plist")) {
-        const std::string name = entry.asString();
-        const bool jpg = name == "ui/game_scene/game_background/game_background";
-        frames->addSpriteFramesWithFile(name + ".plist", name + (jpg ? ".jpg" : ".png"));
-    }
-    frames->addSpriteFramesWithFile("ui/common/common/common.plist");
-    loadGameAnimations();
-    CPathManager::GetInstance()->SetFileSource(FolderFileSource(build::kGeneratedAssetsDir));
-    CPathManager::GetInstance()->InitialisePath("path/");
-}
-
-// The table's rules with the fish boxes and multiples of assets/fish_kinds.txt.
-CMD_S_GAME_CONFIG tableRules() {
-    CMD_S_GAME_CONFIG config;
-    std::ifstream table(std::string(build::kAuthoredAssetsDir) + "/fish_kinds.txt");
-    std::string line;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int kind = -1, width = 0, height = 0, multiple = 0;
-        std::string name;
-        if (!(fields >> kind >> name >> width >> height >> multiple) || kind < 0 || kind >= kFishKinds) continue;
-        config.fishBoxes[kind] = {width, height};
-        config.nFishMultiple[kind] = multiple;
-    }
-    config.nAutoFireInterval = 300;
-    return config;
-}
-
-template <typename Record>
-void deliver(ClientKernelSink* game, const Record& record) {
-    auto bytes = WriteRecord(record);
-    game->OnEventGameMessage(Record::kSub, bytes.data(), static_cast<int>(bytes.size()));
-}
-
-// A fish whose hit tests run in full but never report a hit, so that the sea stays as it is from
-// frame to frame (the steady state) while the collision pass does all of its work.
-class UnhitFish : public CFishNode {
-public:
-    static UnhitFish* create() { return engine::createAutoreleased<UnhitFish>(); }
-    static inline uint64_t tests = 0;
-    bool BulletHitTest(CBullet* bullet) override {
-        ++tests;
-        benchmark::DoNotOptimize(CFishNode::BulletHitTest(bullet));
-        return false;
-    }
-};
-
-// A seated table without a room session: the kernel, the controller and its game scene.
-class BenchTable {
-public:
-    BenchTable() {
-        loadResources();
-        engine::Director::getInstance()->reset();
-        DF::shared()->gameType = 1;
-        game()->CloseGameClient();
-        kernel_ = IClientKernel::create();
-        kernel_->SetClientKernelSink(game());
-        game()->SetupGameClient();
-        for (int i = 0; i < 30; ++i) engine::Director::getInstance()->tick(0.025f);  // the fade in
-        game()->OnEventSceneMessage(0, false, nullptr, 0);
-        deliver(game(), tableRules());
-    }
-    ~BenchTable() {
-        game()->CloseGameClient();
-        engine::Director::getInstance()->reset();
-        while (IClientKernel::get()) IClientKernel::destory();
-    }
-    static ClientKernelSink* game() { return ClientKernelSink::GetInstance(); }
-    GameScene* scene() const { return game()->GetGameScene(); }
-
-    // Fish on the small, big and huge paths, somewhere along them.
-    void addFish(uint32_t id, bool unhit, std::mt19937& random) {
-        CMD_S_CREATE_FISH r;
-        r.dwFishID = id;
-        r.dwFishKind = random() % 27;
-        r.nPathType = static_cast<int32_t>(random() % 3);
-        r.nPathIndex = static_cast<int32_t>(random() % 62);
-        r.fTravelled = static_cast<float>(random() % 1200);
-        r.nMultiple = static_cast<int32_t>(r.dwFishKind) + 2;
-        if (!unhit) {
-            deliver(game(), r);
-            return;
-        }
-        UnhitFish* fish = UnhitFish::create();
-        scene()->getFishLayer()->addChild(fish);
-        fish->SetId(r.dwFishID);
-        fish->SetKind(static_cast<uint16_t>(r.dwFishKind));
-        fish->SetPathType(r.nPathType);
-        fish->SetPathIndex(r.nPathIndex);
-        fish->SetTravelled(r.fTravelled);
-        fish->SetGroup(-1);
-        fish->SetMultiple(r.nMultiple);
-        fish->onStartSwing();
-        game()->GetFishManagerMap().AddEntity(fish);
-    }
-    CBulletNode* addBullet(uint32_t id, std::mt19937& random) {
-        CBulletNode* bullet = CBulletNode::create();
-        bullet->SetId(id);
-        bullet->SetChairID(static_cast<uint16_t>(id % 4));
-        bullet->SetKind(static_cast<uint16_t>(id % 10));
-        bullet->setBarrelCount(2 + static_cast<int>(id % 3));
-        bullet->SetPosition(static_cast<float>(random() % 1280), static_cast<float>(random() % 720));
-        bullet->SetRotation(static_cast<float>(random() % 628) / 100.0f);
-        bullet->onStartFlying();
-        scene()->getBulletLayer()->addChild(bullet);
-        game()->GetBulletManagerMap().AddEntity(bullet);
-        return bullet;
-    }
-
-private:
-    IClientKernel* kernel_ = nullptr;
-};
+using namespace benchtable;
 
 // Arguments: fish, bullets. Fish whose paths end are replaced between frames, off the clock.
 void BM_LogicFrame(benchmark::State& state) {
@@ -288,9 +153,8 @@ void BM_TableFillPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFillPixels)->Unit(benchmark::kMillisecond);
 
-void BM_TableSoftwareFrame(benchmark::State& state) {
-    BenchTable table;
-    engine::Scene* scene = busyTable(table);
+// Whole software frames of the scene: the walk and batching, then the pixels.
+void softwareFrames(benchmark::State& state, engine::Scene* scene) {
     engine::SceneCollector collector;
     engine::DrawList list;
     engine::SoftwareRasterizer rasterizer;
@@ -302,9 +166,47 @@ void BM_TableSoftwareFrame(benchmark::State& state) {
         rasterizer.render(list, frame, engine::Size(1280, 720), engine::Color4B::BLACK);
         benchmark::DoNotOptimize(frame.rgba.data());
     }
+    state.counters["batches"] = static_cast<double>(list.stats().batches);
     reportFps(state);
 }
+
+void BM_TableSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    softwareFrames(state, busyTable(table));
+}
 BENCHMARK(BM_TableSoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// The busy table at a lucky moment: every seat taken with a coin stack going up beside its panel,
+// a big win spinning its wheel over the sea, and the gold rain falling (40 golds in).
+int rainGolds = 0;
+engine::Scene* busyTableWithRewards(BenchTable& table) {
+    engine::Director* director = engine::Director::getInstance();
+    GamerLayer* panels = table.scene()->getGamerLayer();
+    for (int chair = 0; chair < 4; ++chair) {
+        GamerNode* panel = panels->panelOf(chair);
+        panel->setVisible(true);
+        panel->onUpdateScore(125000 * (chair + 1));
+        panel->onUpdateDiamond(30 + chair);
+        panel->onUpdateNickName("player " + std::to_string(chair + 1));
+        panel->onInsetCoins(40 + 5 * chair, 2400 * (chair + 1));
+    }
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the stacks go up and pile their coins
+    const SPoint cannon = table.scene()->getCannonLayer()->getCannonPos(0, false);
+    table.scene()->getCoinLayer()->onShowFishCoin(88000, {640.0f, 300.0f}, cannon, 100, false);
+    GoldFallen::StartPlay();
+    for (int i = 0; i < 32; ++i) director->tick(0.025f);  // the wheel spins, the golds fall
+    engine::Scene* scene = busyTable(table);  // the sea as busy as ever, with its own 8 frames
+    for (engine::Node* child : scene->getChildren())
+        if (auto* rain = dynamic_cast<GoldFallen*>(child)) rainGolds = static_cast<int>(rain->getGolds().size());
+    return scene;
+}
+
+void BM_TableWithRewardsSoftwareFrame(benchmark::State& state) {
+    BenchTable table;
+    softwareFrames(state, busyTableWithRewards(table));
+    state.counters["rain_golds"] = rainGolds;
+}
+BENCHMARK(BM_TableWithRewardsSoftwareFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelp

@@ -1,5 +1,6 @@
 #include "game/logic/ClientKernelSink.h"
 
+#include "app/CGlobalUserInfo.h"
 #include "app/DF.h"
 #include "app/FrontEnd.h"
 #include "audio/SoundManager.h"
@@ -46,6 +47,10 @@ bool ClientKernelSink::SetupGameClient() {
     // A table set up again without being closed: what was registered belongs to the old scene.
     if (scene_) CloseGameClient();
     sceneReady_ = false;
+    tideRunning_ = false;
+    cannonAllowed_ = true;
+    contestOpen_ = true;
+    updateCanFire();
     GameScene* scene = GameScene::create();
     if (scene == nullptr) return false;
     takeLayers(scene);
@@ -90,6 +95,11 @@ void ClientKernelSink::forgetLayers() {
 }
 
 void ClientKernelSink::CloseGameClient() {
+    // The room's score records take over the account's coins from the seat's last total.
+    if (DF::shared()->gameType == kFishingRoom)
+        if (IClientKernel* kernel = IClientKernel::get())
+            if (IClientUserItem* me = kernel->GetMeUserItem())
+                CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore = me->GetUserScore();
     forgetLayers();
     removedBullets_.clear();
     clearList_.clear();
@@ -99,6 +109,7 @@ void ClientKernelSink::CloseGameClient() {
     groups27_.clear();
     groups28_.clear();
     groups36_.clear();
+    screenClears_.clear();
     for (auto& [chair, fish] : lockTable_) fish = 0;
     sceneReady_ = false;
     shake_ = Shake{};
@@ -132,6 +143,17 @@ void ClientKernelSink::OnEventUserEnter(IClientUserItem* user, bool lookon) {
         gamers_->onInsertUserItem(chair);
         gamers_->onUpdateProgressTimer(chair, 0);
     }
+}
+
+// While seated, the account's coins follow the game's records (shots, catches, corrections); the
+// room's score record has just moved them by its own difference, which would count a change twice.
+void ClientKernelSink::OnEventUserScore(IClientUserItem* user, bool lookon) {
+    if (lookon || user == nullptr || gamers_ == nullptr || DF::shared()->gameType != kFishingRoom) return;
+    const uint16_t chair = user->GetChairID();
+    if (!isLocal(chair)) return;
+    GamerNode* seat = gamers_->panelOf(chair);
+    if (seat == nullptr || !seat->isSeatTaken()) return;
+    CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore = seat->getScore();
 }
 
 void ClientKernelSink::OnEventUserLeave(IClientUserItem* user, bool lookon) {

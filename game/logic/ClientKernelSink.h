@@ -66,7 +66,7 @@ public:
     bool OnEventGameMessage(int sub, void* data, int size) override;
     void OnEventUserEnter(IClientUserItem* user, bool lookon) override;
     void OnEventUserLeave(IClientUserItem* user, bool lookon) override;
-    void OnEventUserScore(IClientUserItem*, bool) override {}
+    void OnEventUserScore(IClientUserItem* user, bool lookon) override;
     void OnEventUserStatus(IClientUserItem*, bool) override {}
     void OnEventUserAttrib(IClientUserItem*, bool) override {}
     void OnEventCustomFace(IClientUserItem*, bool) override {}
@@ -82,6 +82,7 @@ public:
     void PauseFish(bool paused);
     void onClearFish() override;
     void onClearFishByGroup(int group) override;
+    void onClearFishCaughtWith(uint32_t screenClearFishId) override;
     void onSetGroupFishVisible(int group, bool visible) override;
     void onClearBullet();
     const std::map<int32_t, GroupFirstIdSet>& groupMap(uint32_t announcingKind) const;
@@ -89,9 +90,10 @@ public:
     // ---- Shots, cannons and locks ----
     bool CanFire() override;
     int64_t Fire(bool allowed, int spread, int skillId = 0, int skillParam = 0) override;
-    // The local shot's own bullet; its result is what Fire returns.
+    // The local shot's own bullet (or shell, or laser), paid from the seat's coins; the coins left,
+    // or the score when it is below one (nothing is drawn then). Fire returns it.
     int64_t OnCreateBullet(float angle, uint32_t bulletId, bool main, int skillId, int skillParam);
-    void ChanageCannon(bool up);
+    void ChanageCannon(bool up) override;
     void ChangeCannonMin();
     void setLockFish(CFishNode* fish) override;
     void clearLockFishByChairID(int chair) override;
@@ -103,9 +105,16 @@ public:
     uint32_t lockedFishOf(int chair) const;
     bool isCanFire() const { return canFire_; }
     int bulletCounter() const { return bulletCounter_; }
+    void setBulletCounter(int counter) { bulletCounter_ = counter; }
+    // A bullet's id: the chair's million (chairs 0 … 3; 0 for any other chair) plus the counter,
+    // which goes 1, 2, … and after 500 000 starts again at 0.
+    static uint32_t MakeBulletId(int chair, int counter);
+    static int NextBulletCounter(int counter);
 
     // ---- Catching and rewards ----
     void CheckCasting();
+    // The catches of the local chair the server has told of, over the process's tables.
+    int localCatches() const { return localCatches_; }
     void OnGetGroupFish(uint32_t leaderId, int chair, CFishNode* member);
     void onShowReward(int chair, SPoint from, int64_t coins, int type, float factor) override;
     void onShowDiamondReward(int chair, SPoint from, int64_t diamonds, int type) override;
@@ -116,10 +125,10 @@ public:
     void SetReferenceCollision(bool reference) { referenceCollision_ = reference; }
 
     // ---- Skills ----
-    void onPurchaseSkill(int skillId);
+    void onPurchaseSkill(int skillId) override;
     void onStartSkill(int skillId);
     void onBombFire(uint16_t chair, int skillId, uint32_t fishId) override;
-    bool onPreBomb(int skillId);
+    bool onPreBomb(int skillId) override;
     void onEndBombState(int chair) override;
     void onLaserFire() override;
 
@@ -135,8 +144,8 @@ public:
     bool isMirror() const { return mirror_; }
     void renewSceneReq() override;
     void getReliefFundReq();
-    void unlockCannonReq();
-    void weaponInfoReq();
+    void unlockCannonReq() override;
+    void weaponInfoReq() override;
     void onBuyWeapon(int weaponId);
     void onStartMusic(bool newTrack) override;
     void onStopMusic();
@@ -209,7 +218,22 @@ private:
     bool onBuyWeaponInfo(const void* data, int size);
 
     void OnCatchFish(const CMD_S_CATCH_FISH& record);
+    void killListed(const CMD_S_CATCH_FISH& record);
+    CFishNode* caughtFish(uint32_t fishId);
+    void rememberScreenClear(const CFishNode& clearing);
     void collectNetCandidates(float px, float py, float radius);
+
+    // ---- Making shots ----
+    int64_t shotScore(uint16_t chair) const;
+    void setShotScore(uint16_t chair, int64_t score);
+    CBulletNode* makeBullet(uint16_t chair, uint32_t bulletId, float angle, int32_t multiple, float speed);
+    void lockOnChairTarget(CBulletNode* bullet, uint16_t chair);
+    void launchShell(uint16_t chair, uint32_t bulletId, float angle, int skillId, int skillParam);
+    bool fireLaser(uint16_t chair, uint32_t bulletId, float angle);
+    void unlockBulletsOn(uint32_t fishId);
+    // Whether the local cannon may fire: not during a tide, not while the server holds the
+    // cannon (155) and not between contests.
+    void updateCanFire();
 
     struct Shake {
         bool running = false;
@@ -234,6 +258,9 @@ private:
 
     bool sceneReady_ = false;
     bool canFire_ = true;
+    bool tideRunning_ = false;
+    bool cannonAllowed_ = true;
+    bool contestOpen_ = true;
     bool mirror_ = true;
     Shake shake_;
     Entity_Manager<CFishNode> fish_;
@@ -242,8 +269,11 @@ private:
     std::vector<uint32_t> clearList_;
     std::string globalMessage_;
     int bulletCounter_ = 0;
+    int localCatches_ = 0;
     std::map<int, uint32_t> lockTable_;
     std::map<int32_t, GroupFirstIdSet> groups27_, groups28_, groups36_;
+    // A caught screen-clearing fish's id → the fish that were on the table when it was caught.
+    std::map<uint32_t, std::vector<uint32_t>> screenClears_;
     int sceneId_ = 0;
 
     // The collision pass's scratch, kept between frames so that a frame allocates nothing.
@@ -251,6 +281,7 @@ private:
     std::vector<CFishNode*> passNodes_;
     FishCollisionGrid grid_;
     std::vector<int> netCandidates_;
+    std::vector<CFishNode*> rayFish_;
     std::vector<uint32_t> netStamps_;
     uint32_t netStamp_ = 0;
     bool referenceCollision_ = false;

@@ -212,7 +212,8 @@ bool ClientKernelSink::onCannonState(const void* data, int size) {
     engine::logInfo("cannonState = %d", static_cast<int>(record.cbState));
     if (cannons_) cannons_->onCannonState(record.wChairID, record.cbState != 0);
     // Whoever's cannon it names, the local player's shots follow it.
-    canFire_ = record.cbState != 0;
+    cannonAllowed_ = record.cbState != 0;
+    updateCanFire();
     return true;
 }
 
@@ -226,7 +227,8 @@ bool ClientKernelSink::OnCannonUnLock(const void* data, int size) {
 // ---- Contests ----
 
 void ClientKernelSink::clearTheTable() {
-    canFire_ = false;
+    contestOpen_ = false;
+    updateCanFire();
     onClearFish();
     onClearBullet();
     if (gamers_ == nullptr) return;
@@ -268,7 +270,8 @@ bool ClientKernelSink::onMatchBegin(const void* data, int size) {
     CMD_S_MATCH_BEGIN record;
     if (!ReadRecord(data, size, record)) return false;
     if (match_) {
-        canFire_ = true;
+        contestOpen_ = true;
+        updateCanFire();
         match_->setEnded(false);
         match_->setMatchInfo(&record);
     }
@@ -280,7 +283,8 @@ bool ClientKernelSink::onPkBegin(const void* data, int size) {
     if (!ReadRecord(data, size, record)) return false;
     if (pk_) {
         pk_->onStartPk(&record);
-        canFire_ = true;
+        contestOpen_ = true;
+        updateCanFire();
     }
     return true;
 }

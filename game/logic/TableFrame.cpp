@@ -28,7 +28,8 @@ float shakeOffset() {
 void ClientKernelSink::OnUpdate(float dt) {
     if (IClientKernel::get() == nullptr || scene_ == nullptr) return;
     const bool switching = sceneManager_ && sceneManager_->isSwitching();
-    canFire_ = !switching;
+    tideRunning_ = switching;
+    updateCanFire();
     if (switching && (!fish_.empty() || !bullets_.empty())) {
         // The tide sweeps the old sea away: fish rush off along their paths, bullets go.
         clearList_.clear();
@@ -38,6 +39,7 @@ void ClientKernelSink::OnUpdate(float dt) {
         }
         onClearBullet();
         fish_.Clear();
+        screenClears_.clear();
     }
     UpdateShakeScreen(dt);
     scene_->OnShakePreen(shake_.x, shake_.y);
@@ -53,6 +55,8 @@ void ClientKernelSink::OnUpdate(float dt) {
     }
     CheckCasting();
 }
+
+void ClientKernelSink::updateCanFire() { canFire_ = !tideRunning_ && cannonAllowed_ && contestOpen_; }
 
 void ClientKernelSink::ShakeScreen() { shake_ = Shake{true, 0, -1.0f, 0.0f, 0.0f}; }
 

@@ -75,8 +75,9 @@ void CannonLayerEx::onInsertCannon(int chair, bool isLocal) {
             cannon->onChangeCannon(user->GetUserCanonType());
     cannon->setChair(static_cast<uint16_t>(chair));
     cannon->setVisible(true);
+    cannon->setLocal(isLocal);
     cannon->showFunctionButtons(false);
-    if (Node* mark = cannon->getChildByTag(CannonNode::kSeatMark)) mark->setVisible(isLocal);
+    if (isLocal) cannon->onShowMark();
 }
 
 void CannonLayerEx::onDeleteCannon(int chair) {
@@ -130,14 +131,18 @@ void CannonLayerEx::setCannonMulriple(int chair, int multiple) {
 }
 
 void CannonLayerEx::onFire(int chair) {
-    if (cannonOf(chair)) ++firings_[chair];
+    CannonNode* cannon = cannonOf(chair);
+    if (cannon == nullptr) return;
+    ++firings_[chair];
+    cannon->onFire();
 }
 
-void CannonLayerEx::onLaserFire(int /*chair*/) {}
+void CannonLayerEx::onLaserFire(int chair) {
+    if (CannonNode* cannon = cannonOf(chair)) cannon->onLaserFire();
+}
 
 void CannonLayerEx::onFull(int chair, bool ended) {
-    if (CannonNode* cannon = cannonOf(chair))
-        if (!ended) cannon->onChangeCannon(kEnergyCannonType);
+    if (CannonNode* cannon = cannonOf(chair)) cannon->onFull(ended);
 }
 
 void CannonLayerEx::onSkillState(int /*chair*/, int /*skillId*/) {}
@@ -146,7 +151,7 @@ void CannonLayerEx::cancleSkillState(int /*chair*/, int /*skillId*/) {}
 
 void CannonLayerEx::onCannonLockState(int chair, bool /*locked*/) {
     // The sign shows whatever the flag says.
-    if (CannonNode* cannon = cannonOf(chair)) cannon->setWeaponLocked(true);
+    if (CannonNode* cannon = cannonOf(chair)) cannon->onCannonLockState(true);
 }
 
 void CannonLayerEx::onCannonState(int chair, bool enabled) {

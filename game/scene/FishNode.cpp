@@ -220,7 +220,7 @@ void CFishNode::onDeathEnd() {
     IGameController* game = GameController();
     if (game == nullptr) return;
     if (GetGroup() == kNoGroup) {
-        if (GetKind() == kScreenClearKind) game->onClearFish();
+        if (GetKind() == kScreenClearKind) game->onClearFishCaughtWith(GetId());
     } else {
         game->onClearFishByGroup(GetGroup());
     }

@@ -26,6 +26,7 @@ engine::Node* plainDialog(const GameDialogSpec& spec) {
     layer->addChild(text, 1);
     auto addButton = [layer](const std::string& picture, float x, std::function<void()> action) {
         auto* button = engine::Button::create(picture);
+        button->setTouchEnabled(true);
         button->setPosition(engine::Vec2(x, 260));
         button->addClickEventListener([layer, action](engine::Ref*) {
             layer->retain();

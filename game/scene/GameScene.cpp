@@ -15,6 +15,7 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/effects/GoldFallen.h"
 #include "game/panels/BankruptProtectManager.h"
 #include "game/panels/ContestPanels.h"
 #include "game/panels/TaskManagerEx.h"
@@ -417,6 +418,7 @@ void GameScene::onUnlockCannon(const CMD_S_CANNON_UNLOCK& record) {
             user->dwMaxCannonMultiple = static_cast<uint32_t>(record.nMultiple);
             centre->postNotification("ON_HIDE_WEAPON_NODE");
             if (IGameController* game = GameController()) cannons_->onCannonLockState(game->GetMeChairID(), true);
+            GoldFallen::StartPlay();
             break;
         }
         default: break;

@@ -1,11 +1,16 @@
 #include "game/scene/GamerLayer.h"
 
 #include "app/CGlobalUserInfo.h"
+#include "app/ConfigReader.h"
 #include "app/MTData.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/scene/CharMapLabel.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "game/scene/CoinStacks.h"
+#include "game/scene/EffectParts.h"
 #include "game/scene/IGameController.h"
 #include "room/IClientKernel.h"
 
@@ -24,9 +29,18 @@ constexpr Panel kTablePanels[] = {{0, -400, -312, false}, {1, 400, -312, false},
 constexpr Panel kPkPanels[] = {{4, 200, -312, false}, {5, 200, 312, true}};
 
 constexpr int kBlinkAction = 77;
+constexpr const char* kFont = "Droid Sans";
+const engine::Vec2 kFirstFacePlace(-80, -2);
+const engine::Vec2 kFirstBadgePlace(-100, -15);
+
+// The panel's labels: the default font with a black outline.
+engine::Label* outlined(engine::Label* label) {
+    label->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
+    return label;
+}
 
 engine::Label* panelLabel(float size, const engine::Color3B& colour) {
-    engine::Label* label = engine::Label::create("", "Droid Sans", size);
+    engine::Label* label = outlined(engine::Label::create("", kFont, size));
     label->setAnchorPoint({0.0f, 0.5f});
     label->setColor(colour);
     return label;
@@ -52,6 +66,26 @@ bool GamerNode::init(bool upper) {
     diamond->setPosition(-26, -12);
     diamond->setScale(0.6f);
     addChild(diamond, 1);
+    auto* emptyBar = engine::Sprite::createWithSpriteFrameName("user_bar.png");
+    emptyBar->setPosition(38, -32);
+    emptyBar->setOpacity(100);
+    addChild(emptyBar);
+    levelBar_ = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("user_bar.png"));
+    levelBar_->setType(engine::ProgressTimer::Type::Bar);
+    levelBar_->setMidpoint({0.0f, 0.5f});
+    levelBar_->setBarChangeRate({1.0f, 0.0f});
+    levelBar_->setPercentage(20.0f);
+    levelBar_->setPosition(38, -32);
+    addChild(levelBar_, 0, kLevelBar);
+    progressText_ = engine::CharMapLabel::create("0/0", "more_number.png", 18, 24, '.');
+    progressText_->setAnchorPoint({0.5f, 0.5f});
+    progressText_->setScale(0.6f);
+    const engine::Size bar = levelBar_->getContentSize();
+    progressText_->setPosition(bar.width / 2, bar.height / 2);
+    levelBar_->addChild(progressText_, 10);
+    stacks_ = CoinsNodeEx::create(upper);
+    stacks_->setPosition(0, upper ? -45 : 40);
+    addChild(stacks_);
     addChild(engine::Sprite::createWithSpriteFrameName("tp_wait.png"), 0, kWaiting);
     setVisible(false);
     return true;
@@ -96,8 +130,8 @@ void GamerNode::onUpdateDiamond(int64_t diamonds) {
 
 void GamerNode::onUpdateNickName(const std::string& name) {
     if (nickName_ == nullptr) {
-        nickName_ = engine::Label::create("", "Droid Sans", 24, engine::Size(150, 30), engine::TextHAlignment::Left,
-                                          engine::TextVAlignment::Center);
+        nickName_ = outlined(engine::Label::create("", kFont, 24, engine::Size(150, 30), engine::TextHAlignment::Left,
+                                                   engine::TextVAlignment::Center));
         nickName_->setColor(engine::Color3B(255, 186, 0));
         nickName_->setPosition(40, 30);
         nickName_->setVisible(seatTaken_);
@@ -106,14 +140,68 @@ void GamerNode::onUpdateNickName(const std::string& name) {
     nickName_->setString(name);
 }
 
+void GamerNode::onUpdateFace(int face) {
+    const int picture = face >= 0 && face < kFaces ? face : 0;
+    engine::Vec2 place = kFirstFacePlace;
+    if (Node* old = getChildByTag(kFace)) {
+        place = old->getPosition();
+        old->removeFromParent();
+    }
+    auto* sprite = engine::Sprite::createWithSpriteFrameName(numberedName("face_%d.png", picture));
+    sprite->setScale(0.8f);
+    sprite->setPosition(place);
+    sprite->setVisible(seatTaken_);
+    addChild(sprite, 0, kFace);
+}
+
+void GamerNode::onUpdateVip(int vip) {
+    engine::Vec2 place = kFirstBadgePlace;
+    Node* old = getChildByTag(kVipBadge);
+    const bool first = old == nullptr;
+    if (old) {
+        place = old->getPosition();
+        old->removeFromParent();
+    }
+    auto* badge = engine::Sprite::createWithSpriteFrameName(numberedName("vip_%d.png", vip));
+    badge->setScale(0.8f);
+    badge->setPosition(place);
+    badge->setVisible(seatTaken_);
+    addChild(badge, 0, kVipBadge);
+    if (!first || vip <= 0) return;
+    // The player's arrival is announced once, when the badge is first made.
+    auto* banner = engine::Sprite::createWithSpriteFrameName(numberedName("tp_vip_%d.png", vip));
+    banner->setPosition(0, upper_ ? -55 : 50);
+    banner->setVisible(seatTaken_);
+    addChild(banner, 0, kVipBanner);
+    banner->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::FadeOut::create(0.5f),
+                                               engine::RemoveSelf::create()));
+}
+
 void GamerNode::onUpdateLevel(int level, int64_t experience) {
     if (level != 0) level_ = level;
     experience_ = static_cast<int>(static_cast<uint32_t>(experience));
+    const auto& levels = ConfigReader::getInstance()->m_userLevelMap;
+    const auto next = levels.find(level_ + 1);
+    const int needed = next == levels.end() ? 0 : next->second.GetNeedExp();
+    if (needed <= 0) {
+        // The highest level: nothing more to reach, the bar stays full.
+        progressText_->setString(std::to_string(experience_));
+        levelBar_->setPercentage(100.0f);
+        return;
+    }
+    progressText_->setString(std::to_string(experience_) + "/" + std::to_string(needed));
+    levelBar_->setPercentage(static_cast<float>(static_cast<double>(experience_) / needed * 100.0));
 }
 
-void GamerNode::onInsetCoins(int count, int64_t /*coins*/) {
-    if (count > 4) ++stacks_;
+void GamerNode::onInsetCoins(int count, int64_t coins) {
+    if (count > 4) stacks_->onInsertScore({coins, count});
 }
+
+void GamerNode::onMergeCoins() { stacks_->onMergeCoins(); }
+
+void GamerNode::onReset() { stacks_->onReset(); }
+
+int GamerNode::queuedStacks() const { return static_cast<int>(stacks_->queue().size()); }
 
 void GamerNode::showMessage(int phrase, const std::string& text) {
     lastPhrase_ = phrase;
@@ -180,9 +268,11 @@ void GamerLayer::onInsertUserItem(int chair) {
     if (panel == nullptr || kernel == nullptr) return;
     IClientUserItem* user = kernel->GetTableUserItem(static_cast<uint16_t>(chair));
     if (user == nullptr) return;
+    panel->onUpdateFace(user->GetFaceID());
     panel->onUpdateScore(user->GetUserScore());
     panel->onUpdateNickName(user->GetNickName());
     panel->onUpdateDiamond(user->GetUserDiamond());
+    panel->onUpdateVip(user->GetUserVipState());
     panel->onUpdateLevel(static_cast<int>(user->GetUserLevel()), user->GetUserLevelExp());
     panel->setVisible(true);
     panel->setChair(chair);
@@ -200,7 +290,9 @@ void GamerLayer::onUpdateScore(int chair, int64_t coins) {
     if (panel == nullptr) return;
     if (isLocal(chair)) {
         CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore = coins;
-        engine::NotificationCenter::getInstance()->postNotification("HIDE_CANNON_BANKRUPT");
+        // Named once: every shot and catch of the local player posts it.
+        static const std::string kCannonBack = "HIDE_CANNON_BANKRUPT";
+        engine::NotificationCenter::getInstance()->postNotification(kCannonBack);
     }
     panel->onUpdateScore(coins);
 }
@@ -217,9 +309,13 @@ int64_t GamerLayer::onGetBulletScore(int chair) const {
     return panel ? panel->getScore() : 0;
 }
 
-void GamerLayer::onUpdateFace(int /*chair*/, int /*face*/) {}
+void GamerLayer::onUpdateFace(int chair, int face) {
+    if (GamerNode* panel = panelOf(chair)) panel->onUpdateFace(face);
+}
 
-void GamerLayer::onUpdateVip(int /*chair*/, int /*vip*/) {}
+void GamerLayer::onUpdateVip(int chair, int vip) {
+    if (GamerNode* panel = panelOf(chair)) panel->onUpdateVip(vip);
+}
 
 void GamerLayer::onUpdateNickName(int chair, const std::string& name) {
     if (GamerNode* panel = panelOf(chair)) panel->onUpdateNickName(name);

@@ -1,7 +1,8 @@
 // GamerLayer: the player panels of the seats (GamerNode), found by tag (the chair, or the chair + 4
-// in a PK game), and every update of a seat's player routed to its panel: coins, diamonds, level,
-// chat bubbles and coin stacks. A panel keeps the coins last shown, which firing in a fishing room
-// spends from. The faces, badges, level bar and the stacks' animations come with the panels' issue.
+// in a PK game), and every update of a seat's player routed to its panel: face, VIP badge,
+// nickname, coins, diamonds, the level bar with experience over the next level's need, chat
+// bubbles and the coin stacks of recent catches. An empty seat shows a blinking waiting picture.
+// A panel keeps the coins last shown, which firing in a fishing room spends from.
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -10,14 +11,29 @@
 #include <string>
 
 namespace engine {
+class CharMapLabel;
 class Label;
+class ProgressTimer;
 }
 
 namespace kelp {
 
+class CoinsNodeEx;
+
 class GamerNode : public engine::Node {
 public:
-    enum Tag { kPlate = 1, kCoins = 2, kNickName = 3, kWaiting = 8, kDiamonds = 10 };
+    enum Tag {
+        kPlate = 1,
+        kCoins = 2,
+        kNickName = 3,
+        kLevelBar = 4,
+        kFace = 6,
+        kVipBadge = 7,
+        kWaiting = 8,
+        kVipBanner = 9,
+        kDiamonds = 10
+    };
+    static constexpr int kFaces = 12;
 
     static GamerNode* create(bool upper);
     using engine::Node::init;
@@ -32,18 +48,25 @@ public:
     void onUpdateDiamond(int64_t diamonds);
     int64_t getDiamonds() const { return diamonds_; }
     void onUpdateNickName(const std::string& name);
+    // A new face or badge replaces the old one where it stood.
+    void onUpdateFace(int face);
+    void onUpdateVip(int vip);
+    // The level bar: experience over the next level's need (a full bar at the highest level).
     void onUpdateLevel(int level, int64_t experience);
     int getLevel() const { return level_; }
     int getExperience() const { return experience_; }
+    engine::ProgressTimer* levelBar() const { return levelBar_; }
+    engine::CharMapLabel* progressText() const { return progressText_; }
     void setChair(int chair) { chair_ = chair; }
     int getChair() const { return chair_; }
     bool isUpper() const { return upper_; }
 
     // Coin stacks: queued (count above 4 only), merged, cleared.
     void onInsetCoins(int count, int64_t coins);
-    void onMergeCoins() { merges_ += stacks_ > 0; }
-    void onReset() { stacks_ = 0; }
-    int queuedStacks() const { return stacks_; }
+    void onMergeCoins();
+    void onReset();
+    int queuedStacks() const;
+    CoinsNodeEx* coinStacks() const { return stacks_; }
 
     // The last chat bubble: a phrase number, or −1 and a text.
     void showMessage(int phrase, const std::string& text);
@@ -58,13 +81,14 @@ private:
     int level_ = 0;
     int experience_ = 0;
     int chair_ = -1;
-    int stacks_ = 0;
-    int merges_ = 0;
     int lastPhrase_ = -1;
     std::string lastText_;
     engine::Label* coinsLabel_ = nullptr;
     engine::Label* diamondsLabel_ = nullptr;
     engine::Label* nickName_ = nullptr;
+    engine::ProgressTimer* levelBar_ = nullptr;
+    engine::CharMapLabel* progressText_ = nullptr;
+    CoinsNodeEx* stacks_ = nullptr;
 };
 
 class GamerLayer : public engine::Layer {

@@ -47,6 +47,9 @@ public:
     virtual void onClearFishByGroup(int group) = 0;
     virtual void onSetGroupFishVisible(int group, bool visible) = 0;
     virtual void clearLockFishByChairID(int chair) = 0;
+    // A screen-clearing fish has finished dying: the fish that were on the table when it was
+    // caught go (not those that came since).
+    virtual void onClearFishCaughtWith(uint32_t screenClearFishId) = 0;
     virtual void onShowReward(int chair, SPoint from, int64_t coins, int type, float factor) = 0;
     virtual void onShowDiamondReward(int chair, SPoint from, int64_t diamonds, int type) = 0;
 
@@ -60,12 +63,22 @@ public:
     virtual void onBombFire(uint16_t chair, int skillId, uint32_t fishId) = 0;
     virtual void onLaserFire() = 0;
     virtual void onEndBombState(int chair) = 0;
+    // The cannon's buttons: the next or previous multiple, the unlock request, the weapon list.
+    virtual void ChanageCannon(bool up) = 0;
+    virtual void unlockCannonReq() = 0;
+    virtual void weaponInfoReq() = 0;
 
     // ---- Requests and music ----
     virtual void renewSceneReq() = 0;
     virtual void onStartMusic(bool newTrack) = 0;
     // A game record (main 200) to the server; false when there is no kernel or it was not sent.
     virtual bool SendGameRecord(uint16_t sub, const void* data, int size) = 0;
+
+    // ---- The skill panels ----
+    // Arms a bomb of the local player: false when no fish on screen is worth one.
+    virtual bool onPreBomb(int skillId) = 0;
+    // Buys one use of a skill for diamonds.
+    virtual void onPurchaseSkill(int skillId) = 0;
 
     template <typename Record>
     bool Send(const Record& record) {

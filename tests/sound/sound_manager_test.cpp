@@ -89,6 +89,20 @@ TEST_F(SoundManagerTest, EffectsPlayOnceAndUnknownNamesPlayNothing) {
     EXPECT_FLOAT_EQ(call.gain, 1.0f);
 }
 
+TEST_F(SoundManagerTest, AnEffectIsStoppedByName) {
+    SoundManager* sound = SoundManager::shared();
+    sound->stopEffect("click");  // never played: nothing to stop
+    EXPECT_EQ(audio_->count("stopEffect"), 0);
+    sound->play("coin", AUDIO_EFFECT);
+    sound->play("click", AUDIO_EFFECT);
+    const int clickId = audio_->calls().back().id;
+    sound->stopEffect("click");
+    ASSERT_EQ(audio_->count("stopEffect"), 1);
+    EXPECT_EQ(audio_->calls().back().id, clickId) << "only the effect of that name";
+    sound->stopEffect("click");
+    EXPECT_EQ(audio_->count("stopEffect"), 1) << "stopped once";
+}
+
 TEST_F(SoundManagerTest, StoppedMusicStartsAgainWhenPlayed) {
     SoundManager* sound = SoundManager::shared();
     sound->stopMusic();

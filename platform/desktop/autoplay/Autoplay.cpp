@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
+#include "game/logic/ClientKernelSink.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SeaLayers.h"
 #include "room/IServerItem.h"
@@ -196,7 +197,10 @@ void Autoplay::noteSeat() {
     say("seated at table " + std::to_string(me->GetTableID()) + " chair " + std::to_string(me->GetChairID()));
 }
 
-void Autoplay::noteCoins() { stats_.coins = user().lUserScore; }
+void Autoplay::noteCoins() {
+    stats_.coins = user().lUserScore;
+    stats_.catches = kelp::ClientKernelSink::GetInstance()->localCatches();
+}
 
 // ---- What is on top of the screen ----
 
@@ -385,7 +389,8 @@ void Autoplay::onTable(engine::Scene* table) {
                                   std::to_string(static_cast<int>(at.y)) + ")");
     if (stats_.shots % 25 == 0) {
         noteCoins();
-        say(std::to_string(stats_.shots) + " shots, " + std::to_string(stats_.coins) + " coins");
+        say(std::to_string(stats_.shots) + " shots, " + std::to_string(stats_.catches) + " catches, " +
+            std::to_string(stats_.coins) + " coins");
     }
     think(kShotEvery);
 }
@@ -394,7 +399,8 @@ std::string Autoplay::summary() const {
     std::string out;
     out += "autoplay: summary: " + std::string(stats_.signedIn ? "signed in as " + stats_.nickname : "never signed in");
     out += ", rooms entered " + std::to_string(stats_.roomsEntered) + ", seats taken " + std::to_string(stats_.seats);
-    out += ", shots " + std::to_string(stats_.shots) + ", catches " + std::to_string(stats_.catches);
+    out += ", shots " + std::to_string(stats_.shots) + ", catches " +
+           std::to_string(kelp::ClientKernelSink::GetInstance()->localCatches());
     out += ", coins " + std::to_string(stats_.coinsAtStart) + " -> " + std::to_string(user().lUserScore) + "\n";
     for (const std::string& path : stats_.screenshots) out += "autoplay: screenshot " + path + "\n";
     return out;

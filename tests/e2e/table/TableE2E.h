@@ -1,27 +1,16 @@
-// The fishing table end to end: a real kelp-server whose rooms play the development server's own
-// fishing tables (their pace set by the test before SetUp), the launcher with the fishing game
-// plugged in, and frames of the Director run together with the main-thread pump.
+// The fishing table end to end: a real kelp-server in this process running the development
+// server's own fishing tables (their pace set by the test before SetUp), and the launcher that
+// takes the player from the room choice to a seat, with the game's animations and fish paths.
 #pragma once
 
 #include "../room/RoomServerFixture.h"
 
 #include "engine/audio/null/NullAudioEngine.h"
-#include "engine/render/Renderer.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "game/logic/ClientKernelSink.h"
 #include "game/logic/FishingGame.h"
 #include "game/logic/GameConfig.h"
-#include "game/scene/FishNode.h"
-#include "game/scene/GameAnimations.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/SceneManagerEx.h"
-#include "game/scene/CannonLayerEx.h"
-#include "game/scene/CannonNode.h"
-#include "game/scene/GamerLayer.h"
-#include "game/scene/SeaLayers.h"
-#include "game/world/FishBoxTable.h"
-#include "engine/scene/Sprite.h"
 #include "game/world/PathFile.h"
 #include "game/world/PathManager.h"
 #include "kelp/BuildSettings.h"
@@ -29,26 +18,33 @@
 #include "server/game/FishingTable.h"
 #include "server/game/SeaAssets.h"
 
-#include <functional>
-
 namespace e2e {
+
+using kelp::ClientKernelSink;
+
+// The client's side of a table: silent audio, the game's assets, a fresh launcher with the fishing
+// game and the generated fish paths; `kernelSink` stands between the room and the game when given.
+inline void prepareTheTableClient(std::function<IClientKernelSink*()> kernelSink = {}) {
+    engine::NullAudioEngine::install();
+    engine::Director::getInstance()->reset();
+    engine::FileUtils::getInstance()->setSearchPaths({kelp::build::kGeneratedAssetsDir, KELP_E2E_ASSETS_DIR});
+    kelp::CGameConfig::GetInstance()->Reset();
+    Launcher::destroyInstance();
+    kelp::installFishingGame();
+    LauncherHooks hooks;
+    hooks.loadPaths = [] {
+        kelp::CPathManager::GetInstance()->SetFileSource(kelp::FolderFileSource(kelp::build::kGeneratedAssetsDir));
+        kelp::CPathManager::GetInstance()->InitialisePath("path/");
+    };
+    hooks.kernelSink = std::move(kernelSink);
+    Launcher::getInstance()->setHooks(std::move(hooks));
+}
 
 class TableE2E : public RoomServerTest {
 protected:
     void SetUp() override {
         RoomServerTest::SetUp();
-        engine::NullAudioEngine::install();
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->setSearchPaths({kelp::build::kGeneratedAssetsDir, KELP_E2E_ASSETS_DIR});
-        kelp::CGameConfig::GetInstance()->Reset();
-        Launcher::destroyInstance();
-        kelp::installFishingGame();
-        LauncherHooks hooks;
-        hooks.loadPaths = [] {
-            kelp::CPathManager::GetInstance()->SetFileSource(kelp::FolderFileSource(kelp::build::kGeneratedAssetsDir));
-            kelp::CPathManager::GetInstance()->InitialisePath("path/");
-        };
-        Launcher::getInstance()->setHooks(std::move(hooks));
+        prepareTheTableClient();
     }
     void TearDown() override {
         game()->CloseGameClient();
@@ -63,7 +59,7 @@ protected:
         EXPECT_NE(assets, nullptr) << why;
         return kelp::server::game::fishingTables(assets, tables, 7);
     }
-    static kelp::ClientKernelSink* game() { return kelp::ClientKernelSink::GetInstance(); }
+    static ClientKernelSink* game() { return ClientKernelSink::GetInstance(); }
     static kelp::GameScene* table() {
         return dynamic_cast<kelp::GameScene*>(engine::Director::getInstance()->getRunningScene());
     }

@@ -4,12 +4,22 @@
 // switches the scene; and a picture of the table is written for a person to look at.
 #include "TableE2E.h"
 
+#include "engine/render/Renderer.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "game/scene/FishNode.h"
+#include "game/scene/SceneManagerEx.h"
+#include "game/scene/CannonLayerEx.h"
+#include "game/scene/CannonNode.h"
+#include "game/scene/GamerLayer.h"
+#include "game/scene/SeaLayers.h"
+#include "game/world/FishBoxTable.h"
+#include "engine/scene/Sprite.h"
+
 #include <filesystem>
 #include <map>
 #include <set>
 
 using namespace e2e;
-using kelp::ClientKernelSink;
 
 namespace {
 

@@ -50,6 +50,17 @@ protected:
     }
     // The game records the client sent with this sub command.
     std::vector<Bytes> sent(uint16_t sub) const;
+    // The same, read back as their records.
+    template <typename Record>
+    std::vector<Record> sentRecords() const {
+        std::vector<Record> out;
+        for (const Bytes& b : sent(Record::kSub)) {
+            Record r;
+            EXPECT_TRUE(ReadRecord(b.data(), static_cast<int>(b.size()), r));
+            out.push_back(r);
+        }
+        return out;
+    }
 
     kelp::ClientKernelSink* game() { return kelp::ClientKernelSink::GetInstance(); }
     kelp::GameScene* scene() { return game()->GetGameScene(); }

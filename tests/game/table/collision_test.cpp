@@ -47,15 +47,7 @@ protected:
         game()->GetBulletManagerMap().AddEntity(bullet);
         return bullet;
     }
-    std::vector<CMD_C_CATCH_FISH> requests() const {
-        std::vector<CMD_C_CATCH_FISH> out;
-        for (const Bytes& b : sent(SUB_C_CATCH_FISH)) {
-            CMD_C_CATCH_FISH r;
-            EXPECT_TRUE(ReadRecord(b.data(), static_cast<int>(b.size()), r));
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<CMD_C_CATCH_FISH> requests() const { return sentRecords<CMD_C_CATCH_FISH>(); }
 };
 
 TEST_F(Collision, OneBulletOverTwoOverlappingFishReportsBoth) {

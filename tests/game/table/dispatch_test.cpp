@@ -4,6 +4,8 @@
 #include "TableFixture.h"
 
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/effects/GoldFallen.h"
 #include "game/scene/CannonLayerEx.h"
 #include "game/scene/CannonNode.h"
 #include "game/scene/GamerLayer.h"
@@ -185,6 +187,21 @@ TEST_F(Dispatch, TheWeaponShopResultWithoutAShopChangesNothing) {
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(deliver(CMD_S_BUY_WEAPON_RESULT{1, 2}));
     EXPECT_EQ(shop->purchases(), 1);
+}
+
+TEST_F(Dispatch, AnUnlockedCannonRainsGold) {
+    sitAt(0);
+    auto rains = [] {
+        int n = 0;
+        for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren())
+            n += dynamic_cast<GoldFallen*>(child) != nullptr;
+        return n;
+    };
+    ASSERT_TRUE(deliver(CMD_S_CANNON_UNLOCK{1, 50, 0, 0}));
+    EXPECT_EQ(rains(), 0) << "a refused unlock";
+    ASSERT_TRUE(deliver(CMD_S_CANNON_UNLOCK{0, 50, 2000, 8}));
+    EXPECT_EQ(rains(), 1);
+    EXPECT_EQ(CGlobalUserInfo::GetInstance()->GetGlobalUserData()->dwMaxCannonMultiple, 50u);
 }
 
 }  // namespace

@@ -109,15 +109,23 @@ TEST_F(FishNodes, ACaughtGroupMemberHidesAndThenClearsItsGroup) {
     EXPECT_NE(fish(3), nullptr);
 }
 
-TEST_F(FishNodes, TheScreenClearingFishClearsTheTableWhenItsDeathEnds) {
-    CFishNode* bomb = spawn(1, kScreenClearKind);
+// The server takes every fish but the map and card fish with the screen-clearing one; the screen
+// clears of them when its death ends. A fish born in between still swims on the server, and here.
+TEST_F(FishNodes, TheScreenClearingFishClearsTheFishOfItsCatchWhenItsDeathEnds) {
+    spawn(1, kScreenClearKind);
     spawn(2, 3);
     spawn(3, kCardFishKind);
-    bomb->CatchFish(caughtBy(0, 900));
+    CMD_S_CATCH_FISH record = caughtBy(0, 900);
+    record.dwFishID = 1;
+    ASSERT_TRUE(deliver(record));
     EXPECT_EQ(scene()->getCoinLayer()->shown().lastCount, CGameConfig::GetInstance()->GetFishMultiple(31))
         << "the screen-clearing win shows its kind's coins";
+    spawn(4, 5);
     tick(deathSeconds("effect00") + 0.05f);
-    EXPECT_EQ(game()->GetFishManagerMap().size(), 0u);
+    EXPECT_EQ(fish(1), nullptr);
+    EXPECT_EQ(fish(2), nullptr);
+    EXPECT_NE(fish(3), nullptr) << "the card fish is still the server's, and catchable";
+    EXPECT_NE(fish(4), nullptr) << "born after the catch";
 }
 
 TEST_F(FishNodes, RewardsGoToTheCatchersCannonAndASecondPlayer) {

@@ -63,6 +63,10 @@ public:
     void onClearFishByGroup(int group) override { real_->onClearFishByGroup(group); }
     void onSetGroupFishVisible(int group, bool visible) override { real_->onSetGroupFishVisible(group, visible); }
     void clearLockFishByChairID(int chair) override { real_->clearLockFishByChairID(chair); }
+    void onClearFishCaughtWith(uint32_t id) override { real_->onClearFishCaughtWith(id); }
+    void ChanageCannon(bool up) override { real_->ChanageCannon(up); }
+    void unlockCannonReq() override { real_->unlockCannonReq(); }
+    void weaponInfoReq() override { real_->weaponInfoReq(); }
     void onShowReward(int c, SPoint f, int64_t coins, int t, float x) override { real_->onShowReward(c, f, coins, t, x); }
     void onShowDiamondReward(int c, SPoint f, int64_t d, int t) override { real_->onShowDiamondReward(c, f, d, t); }
     bool CanFire() override { return real_->CanFire(); }
@@ -72,6 +76,8 @@ public:
     void renewSceneReq() override { real_->renewSceneReq(); }
     void onStartMusic(bool newTrack) override { real_->onStartMusic(newTrack); }
     bool SendGameRecord(uint16_t sub, const void* data, int size) override { return real_->SendGameRecord(sub, data, size); }
+    bool onPreBomb(int skillId) override { return real_->onPreBomb(skillId); }
+    void onPurchaseSkill(int skillId) override { real_->onPurchaseSkill(skillId); }
 
 private:
     ClientKernelSink* real_;
