@@ -8,11 +8,14 @@
 #include "FaultyLink.h"
 
 #include "app/MTData.h"
+#include "engine/events/Touch.h"
+#include "game/scene/FishNode.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -62,10 +65,23 @@ protected:
         link.reset();
     }
 
-    // Frames until `done` or until this much wall time has passed.
+    // Frames at the game's pace (one each 0.025 s of wall time, as on a phone: the server times
+    // bullets and heartbeats by its own clock) and the main-thread pump in between, until `done`
+    // or until this much wall time has passed.
     bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds longest) {
-        const auto until = std::chrono::steady_clock::now() + longest;
-        return runUntil([&] { return done() || std::chrono::steady_clock::now() >= until; }, 1'000'000) && done();
+        const auto start = std::chrono::steady_clock::now();
+        auto nextFrame = start;
+        while (!done()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - start >= longest) return false;
+            if (now >= nextFrame) {
+                engine::Director::getInstance()->tick(0.025f);
+                nextFrame += 25ms;
+            }
+            pump();
+            std::this_thread::yield();
+        }
+        return true;
     }
     // Through the table panel to chair 0 of table 0, up to the sea. The first entry of a process
     // loads every sheet of the game, which takes a while in a sanitizer build on a busy machine.
@@ -77,11 +93,8 @@ protected:
         ASSERT_TRUE(waitFor([] { return table() != nullptr && game()->isSceneReady(); }, 20s)) << "seated at the table";
         ASSERT_TRUE(waitFor([] { return game()->GetFishManagerMap().size() >= 8; }, 20s)) << "the sea came in";
     }
-    // Frames for about this long of wall time (the heartbeat detector runs on it), bounded.
-    void playFor(std::chrono::milliseconds length) {
-        const auto until = std::chrono::steady_clock::now() + length;
-        runUntil([&] { return std::chrono::steady_clock::now() >= until; }, 100000);
-    }
+    // The game goes on for this long.
+    void playFor(std::chrono::milliseconds length) { waitFor([] { return false; }, length); }
     // A request of the player's is answered: the next (or previous) cannon multiple comes back to
     // the table as the cannon's new setting.
     bool aCannonChangeIsAnswered() {
@@ -89,16 +102,34 @@ protected:
         game()->ChanageCannon(cannonUp_ = !cannonUp_);
         return waitFor([&] { return link->toClient(200, kelp::SUB_S_CANNON_SET) > before; }, 5s);
     }
+    // A tap on the water at a fish well in view (or mid-screen): the player's shot, which the
+    // server echoes to the table.
+    bool aShotIsEchoed() {
+        const int before = link->toClient(200, kelp::SUB_S_CREATE_BULLET);
+        float x = 640, y = 360;  // world point
+        for (auto& [id, fish] : game()->GetFishManagerMap())
+            if (fish->GetX() > 100 && fish->GetX() < 1180 && fish->GetY() > 100 && fish->GetY() < 560) {
+                x = fish->GetX();
+                y = fish->GetY();
+                break;
+            }
+        engine::Touch touch(1, engine::Vec2(x, 720 - y), 720.0f);
+        if (!table()->onTouchBegan(&touch, nullptr)) return false;
+        table()->onTouchEnded(&touch, nullptr);
+        return waitFor([&] { return link->toClient(200, kelp::SUB_S_CREATE_BULLET) > before; }, 5s);
+    }
     // The server has sent heartbeats and the client has answered every one that reached it.
     bool everyHeartbeatAnswered() {
         return waitFor([&] { return link->fromClient(400, 1) >= link->toClient(400, 1); }, 5s);
     }
-    // Still seated and the game goes on: the session is in service and a request gets its answer.
+    // Still seated and the game goes on: the session is in service, a request gets its answer and
+    // a shot its echo.
     void expectPlaying() {
         ASSERT_NE(IServerItem::get(), nullptr);
         EXPECT_EQ(IServerItem::get()->GetServiceStatus(), ServiceStatus_ServiceIng);
         EXPECT_TRUE(game()->isSceneReady());
         EXPECT_TRUE(aCannonChangeIsAnswered()) << "a request is answered";
+        EXPECT_TRUE(aShotIsEchoed()) << "a shot is echoed";
         EXPECT_TRUE(notices.empty()) << notices.front();
     }
 

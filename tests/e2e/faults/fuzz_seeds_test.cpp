@@ -112,10 +112,11 @@ TEST_F(FuzzSeeds, DISABLED_WriteTheGameRecordSeedsFromASession) {
     recordingSince = std::chrono::steady_clock::now();
     enterThroughTheTablePanel();
     playFor(600ms);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 40; ++i) {  // shots, and catches as their nets close on fish
         tapAFish();
-        playFor(200ms);
+        playFor(100ms);
     }
+    playFor(600ms);
     for (bool up : {true, true, false}) {
         game()->ChanageCannon(up);
         playFor(150ms);
