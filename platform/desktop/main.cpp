@@ -15,14 +15,7 @@
 int main(int argc, char** argv) {
     using namespace kelp::shell;
     const CommandLineResult parsed = parseCommandLine(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "kelp: %s\n%s", parsed.error.c_str(), usageText().c_str());
-        return 2;
-    }
-    if (parsed.options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
+    if (parsed.stop) return kelp::options::finish("kelp", *parsed.stop);
 
     kelp::GameStartup game(parsed.options);
     ShellCallbacks callbacks;

@@ -38,9 +38,11 @@ uint64_t Sea::steps(double seconds) const {
     return seconds <= 0.0 ? 0 : static_cast<uint64_t>(std::llround(seconds / kStepSeconds));
 }
 
-uint64_t Sea::later(double lo, double hi) {
+uint64_t Sea::later(const WavePace& pace) {
+    if (!pace.on) return kNever;
     const double density = settings_.waveDensity > 0.0 ? settings_.waveDensity : 1.0;
-    const double seconds = random_.real(static_cast<float>(lo), static_cast<float>(hi)) / density;
+    const double seconds =
+        random_.real(static_cast<float>(pace.minSeconds), static_cast<float>(pace.maxSeconds)) / density;
     return step_ + std::max<uint64_t>(1, steps(seconds));
 }
 
@@ -66,13 +68,14 @@ void Sea::stop() {
 }
 
 void Sea::beginWaves() {
-    // The first wave of each sort comes soon; bosses keep the players waiting a little.
-    due_.school = step_;
-    due_.medium = step_ + steps(0.5);
-    due_.group = step_ + steps(4.0);
-    due_.large = step_ + steps(3.0);
-    due_.special = step_ + steps(6.0);
-    due_.boss = step_ + steps(20.0);
+    const WaveMix& mix = settings_.waves;
+    auto first = [this](const WavePace& pace) { return pace.on ? step_ + steps(pace.firstSeconds) : kNever; };
+    due_.school = first(mix.school);
+    due_.medium = first(mix.medium);
+    due_.group = first(mix.group);
+    due_.large = first(mix.large);
+    due_.special = first(mix.special);
+    due_.boss = first(mix.boss);
 }
 
 void Sea::step() {
@@ -124,29 +127,30 @@ void Sea::runWaves() {
     pending_.clear();
     // A full sea skips its turn; the next wave keeps its own time.
     const bool room = fish_.size() < static_cast<size_t>(std::max(settings_.maxFish, 0));
+    const WaveMix& mix = settings_.waves;
     if (step_ >= due_.school) {
         if (room) waves_.school(ids_, pending_);
-        due_.school = later(1.2, 2.6);
+        due_.school = later(mix.school);
     }
     if (step_ >= due_.medium) {
         if (room) waves_.single(FishRole::Medium, ids_, pending_);
-        due_.medium = later(1.8, 3.6);
+        due_.medium = later(mix.medium);
     }
     if (step_ >= due_.group) {
         if (room) waves_.group(ids_, pending_);
-        due_.group = later(9.0, 16.0);
+        due_.group = later(mix.group);
     }
     if (step_ >= due_.large) {
         if (room) waves_.single(FishRole::Large, ids_, pending_);
-        due_.large = later(8.0, 14.0);
+        due_.large = later(mix.large);
     }
     if (step_ >= due_.special) {
         if (room) waves_.single(FishRole::Special, ids_, pending_);
-        due_.special = later(14.0, 24.0);
+        due_.special = later(mix.special);
     }
     if (step_ >= due_.boss) {
         if (room) waves_.boss(ids_, pending_);
-        due_.boss = later(50.0, 90.0);
+        due_.boss = later(mix.boss);
     }
     if (!pending_.empty()) release(pending_);
 }

@@ -98,7 +98,8 @@ private:
     };
 
     uint64_t steps(double seconds) const;
-    uint64_t later(double lo, double hi);
+    // When the next wave of this pace is due (never, when the pace is off).
+    uint64_t later(const WavePace& pace);
     void beginWaves();
     void runWaves();
     void release(std::vector<FishSpawn>& spawns);

@@ -1,140 +1,170 @@
 #include "server/host/CommandLine.h"
 
+#include "server/host/ServerConfig.h"
+
 #include <charconv>
+#include <functional>
 
 namespace kelp::server {
 namespace {
 
-template <typename Int>
-bool parseNumber(const std::string& text, Int& value, Int lowest, Int highest) {
-    Int parsed{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size() || parsed < lowest || parsed > highest)
-        return false;
-    value = parsed;
-    return true;
+// An option's value is taken through the configuration's own keys, so that it meets the same
+// ranges as the file's; what it overrides is set after the file is read.
+using Apply = std::function<bool(ConfigReader&, ServerOptions&, const std::string& value)>;
+
+struct Override {
+    CLI::Option* option = nullptr;
+    std::string value;
+    Apply apply;
+};
+
+std::optional<int64_t> integerOf(const std::string& text) {
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
-bool parsePort(const std::string& text, uint16_t& port) {
-    return parseNumber<uint16_t>(text, port, 0, 65535);
+std::optional<double> numberOf(const std::string& text) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
-// HOST:PORT; an IPv6 host is written in brackets.
-bool parseHostPort(const std::string& text, std::string& host, uint16_t& port) {
-    size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    std::string name = text.substr(0, colon);
-    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    if (!parsePort(text.substr(colon + 1), port)) return false;
-    host = name;
-    return true;
+bool refuse(ConfigReader& reader, const std::string& option, const std::string& why) {
+    reader.fault(option + " " + why);
+    return false;
+}
+
+// An option that sets these keys to its integer value.
+Apply integerKeys(std::string option, std::vector<std::string> keys) {
+    return [option = std::move(option), keys = std::move(keys)](ConfigReader& reader, ServerOptions& o,
+                                                                 const std::string& text) {
+        const std::optional<int64_t> value = integerOf(text);
+        if (!value) return refuse(reader, option, "wants an integer, not " + text);
+        for (const std::string& key : keys)
+            if (!reader.set(o, key, toml::value<int64_t>(*value), option)) return false;
+        return true;
+    };
+}
+
+Apply numberKey(std::string option, std::string key) {
+    return [option = std::move(option), key = std::move(key)](ConfigReader& reader, ServerOptions& o,
+                                                               const std::string& text) {
+        const std::optional<double> value = numberOf(text);
+        if (!value) return refuse(reader, option, "wants a number, not " + text);
+        return reader.set(o, key, toml::value<double>(*value), option);
+    };
+}
+
+Apply textKey(std::string option, std::string key) {
+    return [option = std::move(option), key = std::move(key)](ConfigReader& reader, ServerOptions& o,
+                                                               const std::string& text) {
+        return reader.set(o, key, toml::value<std::string>(text), option);
+    };
+}
+
+Apply listen() {
+    return [](ConfigReader& reader, ServerOptions& o, const std::string& text) {
+        const std::optional<options::HostPort> address = options::parseHostPort(text, true);
+        if (!address) return refuse(reader, "--listen", "wants HOST:PORT, not " + text);
+        return reader.set(o, "server.listen_host", toml::value<std::string>(address->host), "--listen") &&
+               reader.set(o, "server.listen_port", toml::value<int64_t>(address->port), "--listen");
+    };
 }
 
 // "standard", "lowest" or "LOG2N,R,P".
-bool parseHashCost(const std::string& text, HashCost& cost) {
-    if (text == "standard") {
-        cost = HashCost::standard();
+Apply hashCost() {
+    return [](ConfigReader& reader, ServerOptions& o, const std::string& text) {
+        HashCost cost;
+        if (text == "standard") {
+            cost = HashCost::standard();
+        } else if (text == "lowest") {
+            cost = HashCost::lowest();
+        } else {
+            const size_t first = text.find(',');
+            const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+            std::optional<int64_t> log2N, r, p;
+            if (second != std::string::npos) {
+                log2N = integerOf(text.substr(0, first));
+                r = integerOf(text.substr(first + 1, second - first - 1));
+                p = integerOf(text.substr(second + 1));
+            }
+            if (!log2N || !r || !p) return refuse(reader, "--hash-cost", "wants standard, lowest or LOG2N,R,P, not " + text);
+            cost = {static_cast<int>(*log2N), static_cast<int>(*r), static_cast<int>(*p)};
+        }
+        return reader.set(o, "hashing.log2n", toml::value<int64_t>(cost.log2N), "--hash-cost") &&
+               reader.set(o, "hashing.r", toml::value<int64_t>(cost.r), "--hash-cost") &&
+               reader.set(o, "hashing.p", toml::value<int64_t>(cost.p), "--hash-cost");
+    };
+}
+
+// Seconds on the command line, milliseconds in the file.
+Apply idleTimeout() {
+    return [](ConfigReader& reader, ServerOptions& o, const std::string& text) {
+        const std::optional<int64_t> seconds = integerOf(text);
+        if (!seconds || *seconds < 1 || *seconds > 86'400)
+            return refuse(reader, "--idle-timeout", "wants 1 to 86400 seconds, not " + text);
+        for (const char* key : {"limits.plaza.idle_timeout_ms", "limits.room.idle_timeout_ms"})
+            if (!reader.set(o, key, toml::value<int64_t>(*seconds * 1000), "--idle-timeout")) return false;
         return true;
-    }
-    if (text == "lowest") {
-        cost = HashCost::lowest();
-        return true;
-    }
-    size_t first = text.find(',');
-    size_t second = first == std::string::npos ? first : text.find(',', first + 1);
-    if (second == std::string::npos) return false;
-    HashCost parsed;
-    if (!parseNumber(text.substr(0, first), parsed.log2N, 1, 20) ||
-        !parseNumber(text.substr(first + 1, second - first - 1), parsed.r, 1, 32) ||
-        !parseNumber(text.substr(second + 1), parsed.p, 1, 16))
-        return false;
-    cost = parsed;
-    return true;
+    };
 }
 
 }  // namespace
 
-const char* commandLineUsage() {
-    return "usage: kelp-server [--listen HOST:PORT] [--room-port PORT] [--db FILE] [--key-file FILE] [--seed N]\n"
-           "                   [--hash-cost standard|lowest|LOG2N,R,P] [--hash-threads N]\n"
-           "                   [--idle-timeout SECONDS] [--max-per-address N] [--max-connections N]\n"
-           "                   [--paths DIR] [--fish-kinds FILE] [--scene-seconds S]\n"
-           "  --listen HOST:PORT   balancer and plaza (default 127.0.0.1:8300; port 0: any free port)\n"
-           "  --room-port PORT     first room's server on the same host, the next rooms on PORT+1, ...\n"
-           "                       (default 0: any free ports)\n"
-           "  --db FILE            SQLite database (default :memory:, a throw-away one)\n"
-           "  --key-file FILE      the server's key, mode 0600 (default: FILE.key beside the database)\n"
-           "  --seed N             seed of the server's randomness\n"
-           "  --hash-cost C        scrypt cost of the password hashes (default standard: 15,8,1)\n"
-           "  --hash-threads N     password hash workers (default: the cores less one, at least 1)\n"
-           "  --idle-timeout S     close connections (plaza and rooms) silent for S seconds (default 30)\n"
-           "  --max-per-address N  connections allowed from one address (default 32)\n"
-           "  --max-connections N  connections the plaza, and each room, hold at once (default 4096)\n"
-           "  --paths DIR          the fishing tables' fish paths (default: the build tree's generated ones)\n"
-           "  --fish-kinds FILE    the fish kinds table (default: assets/fish_kinds.txt of the sources)\n"
-           "  --scene-seconds S    how long a table's scene lasts before the tide (default 240)\n";
-}
+std::optional<options::Stop> parseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
+    CLI::App app("The development server: a load balancer, a plaza and a room server for each room of its list.\n"
+                 "The options override the configuration file; --print-config shows every key with its value.",
+                 "kelp-server");
+    options::setUpProgram(app);
+    app.add_option("--config", out.configFile, "the configuration file (TOML)")->type_name("FILE");
+    app.add_flag("--print-config", out.printConfig, "print the configuration as a file for --config, and exit");
 
-bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
+    std::vector<Override> overrides;
+    auto add = [&](const std::string& name, const std::string& type, const std::string& help, Apply apply) {
+        Override& o = overrides.emplace_back();
+        o.apply = std::move(apply);
+        o.option = app.add_option(name, o.value, help)->type_name(type);
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--help" || flag == "-h") {
-            out.help = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return fail(flag == "" ? "empty argument" : "missing value after " + flag);
-        const std::string& value = args[++i];
-        ServerOptions& o = out.options;
-        if (flag == "--listen") {
-            if (!parseHostPort(value, o.listenHost, o.listenPort)) return fail("--listen wants HOST:PORT, not " + value);
-        } else if (flag == "--room-port") {
-            if (!parsePort(value, o.roomPort)) return fail("--room-port wants a port, not " + value);
-        } else if (flag == "--db") {
-            if (value.empty()) return fail("--db wants a file name");
-            o.databasePath = value;
-        } else if (flag == "--key-file") {
-            if (value.empty()) return fail("--key-file wants a file name");
-            o.keyFile = value;
-        } else if (flag == "--seed") {
-            uint32_t seed = 0;
-            if (!parseNumber<uint32_t>(value, seed, 0, UINT32_MAX)) return fail("--seed wants a number, not " + value);
-            o.seed = seed;
-        } else if (flag == "--hash-cost") {
-            if (!parseHashCost(value, o.plaza.hashCost)) return fail("--hash-cost wants standard, lowest or LOG2N,R,P");
-        } else if (flag == "--hash-threads") {
-            if (!parseNumber(value, o.hashThreads, 1, 64)) return fail("--hash-threads wants 1 to 64");
-        } else if (flag == "--idle-timeout") {
-            int seconds = 0;
-            if (!parseNumber(value, seconds, 1, 86400)) return fail("--idle-timeout wants 1 to 86400 seconds");
-            o.plazaLimits.idleTimeout = std::chrono::seconds(seconds);
-            o.roomLimits.idleTimeout = o.plazaLimits.idleTimeout;
-        } else if (flag == "--max-connections") {
-            if (!parseNumber(value, o.plazaLimits.maxConnections, 1, 1000000))
-                return fail("--max-connections wants 1 to 1000000");
-            o.roomLimits.maxConnections = o.plazaLimits.maxConnections;
-        } else if (flag == "--max-per-address") {
-            if (!parseNumber(value, o.plazaLimits.maxPerAddress, 1, 100000))
-                return fail("--max-per-address wants 1 to 100000");
-            o.roomLimits.maxPerAddress = o.plazaLimits.maxPerAddress;
-        } else if (flag == "--paths") {
-            if (value.empty()) return fail("--paths wants a folder");
-            o.tables.pathFolder = value;
-        } else if (flag == "--fish-kinds") {
-            if (value.empty()) return fail("--fish-kinds wants a file name");
-            o.tables.fishKindsFile = value;
-        } else if (flag == "--scene-seconds") {
-            int seconds = 0;
-            if (!parseNumber(value, seconds, 1, 86400)) return fail("--scene-seconds wants 1 to 86400 seconds");
-            o.tables.sea.scenePeriodSeconds = seconds;
-        } else {
-            return fail("unknown option " + flag);
-        }
-    }
-    return true;
+    overrides.reserve(16);  // the options hold their values' addresses
+    add("--listen", "HOST:PORT", "balancer and plaza (default 127.0.0.1:8300; port 0: any free port)", listen());
+    add("--room-port", "PORT", "the first room's server, the next rooms on PORT+1, ... (default 0: any free ports)",
+        integerKeys("--room-port", {"server.room_port"}));
+    add("--db", "FILE", "the SQLite database (default :memory:, a throw-away one)", textKey("--db", "store.database"));
+    add("--key-file", "FILE", "the server's key, mode 0600 (default: FILE.key beside the database)",
+        textKey("--key-file", "store.key_file"));
+    add("--seed", "N", "seed of the server's randomness", integerKeys("--seed", {"server.seed"}));
+    add("--hash-cost", "standard|lowest|LOG2N,R,P", "scrypt cost of the password hashes (default standard: 15,8,1)",
+        hashCost());
+    add("--hash-threads", "N", "password hash workers (default: the cores less one, at least 1)",
+        integerKeys("--hash-threads", {"hashing.workers"}));
+    add("--idle-timeout", "SECONDS", "close connections (plaza and rooms) silent this long (default 30)", idleTimeout());
+    add("--max-per-address", "N", "connections allowed from one address (default 32)",
+        integerKeys("--max-per-address", {"limits.plaza.max_per_address", "limits.room.max_per_address"}));
+    add("--max-connections", "N", "connections the plaza, and each room, hold at once (default 4096)",
+        integerKeys("--max-connections", {"limits.plaza.max_connections", "limits.room.max_connections"}));
+    add("--paths", "DIR", "the fishing tables' fish paths (default: the build tree's generated ones)",
+        textKey("--paths", "tables.paths"));
+    add("--fish-kinds", "FILE", "the fish kinds table (default: assets/fish_kinds.txt of the sources)",
+        textKey("--fish-kinds", "tables.fish_kinds"));
+    add("--scene-seconds", "S", "how long a table's scene lasts before the tide (default 240)",
+        numberKey("--scene-seconds", "sea.scene_seconds"));
+
+    if (std::optional<options::Stop> stop = options::parseArguments(app, args)) return stop;
+
+    ConfigReader reader;
+    auto faults = [&reader] {
+        std::string text;
+        for (const std::string& line : reader.problems()) text += (text.empty() ? "" : "\n") + line;
+        return options::Stop{options::kUsageStatus, text};
+    };
+    if (!out.configFile.empty() && !reader.readFile(out.configFile, out.options)) return faults();
+    for (Override& o : overrides)
+        if (o.option->count() > 0 && !o.apply(reader, out.options, o.value)) return faults();
+    if (!reader.finish(out.options)) return faults();
+    return std::nullopt;
 }
 
 }  // namespace kelp::server

@@ -27,6 +27,11 @@ const char* roomKindName(int32_t roomType) {
     }
 }
 
+std::string roomName(const plaza::RoomListing& room) {
+    if (!room.name.empty()) return room.name;
+    return std::string(roomKindName(room.info.roomType)) + "-" + std::to_string(room.info.roomId);
+}
+
 }  // namespace
 
 struct KelpServer::Parts {
@@ -88,8 +93,8 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         if (!assets) return fail("the fishing tables cannot start: " + why);
         if (!game::loadLevelTable(options.tables.economy.levelTableFile, &why))
             return fail("the fishing tables cannot start: " + why);
-        roomService = [assets, tables = options.tables](RoomContext& context) -> std::unique_ptr<RoomService> {
-            room::RoomServerSettings settings;
+        roomService = [assets, tables = options.tables, room = options.room](RoomContext& context) -> std::unique_ptr<RoomService> {
+            room::RoomServerSettings settings = room;
             settings.simulation = game::fishingTables(assets, tables, context.seed);
             return std::make_unique<room::RoomServer>(context, std::move(settings));
         };
@@ -108,8 +113,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
         slot.service = roomService(context);
         if (!slot.service) return fail("the room server could not be made");
         RoomService* service = slot.service.get();
-        std::string name = std::string("room-") + roomKindName(listing.info.roomType) + "-" +
-                           std::to_string(listing.info.roomId);
+        std::string name = "room-" + roomName(listing);
         slot.listener = std::make_unique<Listener>(p.loop, p.log, p.clock, std::move(name), options.roomLimits,
                                                    [service] { return service->makeHandler(); });
         const uint16_t port = options.roomPort == 0 ? 0 : static_cast<uint16_t>(options.roomPort + i);

@@ -9,6 +9,7 @@
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/game/TableSettings.h"
+#include "server/room/RoomServer.h"
 #include "server/room/RoomService.h"
 #include "server/plaza/PlazaSettings.h"
 
@@ -51,6 +52,9 @@ struct ServerOptions {
     RoomServiceFactory roomService;
     // The fishing tables of the development room servers: their paths, fish kinds and sea.
     game::TableSettings tables;
+    // The development room servers' own pace (heartbeats, score records) and cannon levels; their
+    // tables' game comes from `tables`.
+    room::RoomServerSettings room;
 };
 
 // A room of the room list and the port its server listens on.

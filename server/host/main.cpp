@@ -1,8 +1,9 @@
 // kelp-server: the development server (load balancer, plaza and a room server per room) on the
-// command line.
+// command line, set up by its configuration file and options.
 // Serves until SIGINT or SIGTERM.
 #include "server/host/CommandLine.h"
 #include "server/host/KelpServer.h"
+#include "server/host/ServerConfig.h"
 
 #include <csignal>
 #include <cstdio>
@@ -12,13 +13,10 @@
 int main(int argc, char** argv) {
     using namespace kelp::server;
     CommandLine line;
-    std::string error;
-    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, &error)) {
-        std::fprintf(stderr, "kelp-server: %s\n%s", error.c_str(), commandLineUsage());
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(commandLineUsage(), stdout);
+    if (auto stop = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line))
+        return kelp::options::finish("kelp-server", *stop);
+    if (line.printConfig) {
+        std::fputs(printConfig(line.options).c_str(), stdout);
         return 0;
     }
     // The server's threads inherit the blocked signals; this thread waits for them.
@@ -36,6 +34,7 @@ int main(int argc, char** argv) {
     }
 
     KelpServer server;
+    std::string error;
     if (!server.start(std::move(line.options), &error)) {
         std::fprintf(stderr, "kelp-server: %s\n", error.c_str());
         return 1;

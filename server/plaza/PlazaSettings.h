@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kelp::server::plaza {
@@ -22,6 +23,8 @@ struct RoomListing {
     RoomInfo info;
     uint32_t serverId = 0;
     uint16_t tableCount = 20;
+    // What the server's log calls the room; empty: its kind and id ("fishing-3").
+    std::string name{};
 };
 
 // A match room, five fishing rooms (ids 0-4) with rising entry gold and cannon multiples, and

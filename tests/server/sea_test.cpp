@@ -229,6 +229,23 @@ TEST(Sea, ALateJoinersFishSwimExactlyLikeTheSeas) {
     EXPECT_GT(ended, 0u) << "some fish reached the end of their paths";
 }
 
+TEST(Sea, TheWaveMixSetsWhichSortsComeAndWhen) {
+    SeaSettings settings;
+    settings.warmUpSeconds = 0;
+    for (game::WavePace* pace : {&settings.waves.school, &settings.waves.medium, &settings.waves.group,
+                                 &settings.waves.large, &settings.waves.special})
+        pace->on = false;
+    settings.waves.boss = {true, 1.0, 2.0, 2.0};
+    std::vector<uint64_t> steps;
+    for (const SeaEvent& e : run(9, settings, 10 * kStepsPerSecond)) {
+        ASSERT_EQ(e.kind, SeaEvent::Spawn);
+        EXPECT_EQ(FishCatalog::roleOf(static_cast<int>(e.spawn.dwFishKind)), FishRole::Boss) << e.spawn.dwFishKind;
+        steps.push_back(e.step);
+    }
+    // The first after one second, then one every two.
+    EXPECT_EQ(steps, (std::vector<uint64_t>{40, 120, 200, 280, 360}));
+}
+
 TEST(Sea, AFullSeaSkipsWavesAndAStoppedSeaIsEmpty) {
     SeaSettings settings;
     settings.maxFish = 12;

@@ -3,41 +3,30 @@
 //   assetgen --manifest assets/art --fish-kinds assets/fish_kinds.txt --sounds assets/sounds.plist
 //            --music assets/music.plist --out build/assets [--threads N] [--force] [--stamp FILE]
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tools/assetgen/Generator.h"
+#include "tools/options/ProgramOptions.h"
 
 int main(int argc, char** argv) {
     assetgen::GeneratorOptions options;
     std::string stamp;
-    for (int i = 1; i < argc; ++i) {
-        auto value = [&](std::string& target) {
-            if (i + 1 >= argc) return false;
-            target = argv[++i];
-            return true;
-        };
-        std::string threads;
-        bool ok = true;
-        if (!std::strcmp(argv[i], "--manifest")) ok = value(options.manifestDir);
-        else if (!std::strcmp(argv[i], "--fish-kinds")) ok = value(options.fishKinds);
-        else if (!std::strcmp(argv[i], "--sounds")) ok = value(options.soundsPlist);
-        else if (!std::strcmp(argv[i], "--music")) ok = value(options.musicPlist);
-        else if (!std::strcmp(argv[i], "--out")) ok = value(options.outDir);
-        else if (!std::strcmp(argv[i], "--stamp")) ok = value(stamp);
-        else if (!std::strcmp(argv[i], "--threads")) { ok = value(threads); options.threads = std::atoi(threads.c_str()); }
-        else if (!std::strcmp(argv[i], "--force")) options.force = true;
-        else ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "assetgen: bad argument '%s'\n", argv[i]);
-            return 2;
-        }
-    }
-    if (options.manifestDir.empty() || options.fishKinds.empty() || options.soundsPlist.empty() ||
-        options.musicPlist.empty() || options.outDir.empty()) {
-        std::fprintf(stderr, "usage: assetgen --manifest DIR --fish-kinds FILE --sounds FILE --music FILE --out DIR\n");
-        return 2;
-    }
+    CLI::App app("Draws the game's sprite sheets, pictures and digit pictures and synthesises its sounds from the art "
+                 "manifest.",
+                 "assetgen");
+    kelp::options::setUpProgram(app);
+    app.add_option("--manifest", options.manifestDir, "the art manifest's folder")->type_name("DIR")->required();
+    app.add_option("--fish-kinds", options.fishKinds, "the fish kinds table")->type_name("FILE")->required();
+    app.add_option("--sounds", options.soundsPlist, "the sound table")->type_name("FILE")->required();
+    app.add_option("--music", options.musicPlist, "the music table")->type_name("FILE")->required();
+    app.add_option("--out", options.outDir, "where the pieces go")->type_name("DIR")->required();
+    app.add_option("--threads", options.threads, "drawing threads (default: the number of cores)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 256).description(""));
+    app.add_flag("--force", options.force, "redraw every piece, whatever earlier runs made");
+    app.add_option("--stamp", stamp, "a file rewritten after every good run (for the build)")->type_name("FILE");
+    if (auto stop = kelp::options::parseArguments(app, argc, argv)) return kelp::options::finish("assetgen", *stop);
+
     assetgen::GeneratorReport report;
     std::string error;
     if (!assetgen::generate(options, report, error)) {

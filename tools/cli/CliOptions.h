@@ -3,6 +3,8 @@
 // and the options it reads.
 #pragma once
 
+#include "tools/options/ProgramOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,15 +33,11 @@ struct CliOptions {
     uint32_t itemId = 0;             // give
     uint32_t count = 0;              // give
     std::optional<uint32_t> targetGameId;  // give --to
-    bool help = false;
 };
 
-// Parses the arguments after the program name; false with a message for anything it does not take.
-bool parseCliOptions(const std::vector<std::string>& args, CliOptions& out, std::string* error);
-
-// "HOST:PORT" with a port of 1 to 65535.
-bool parseHostPort(const std::string& text, std::string& host, int& port);
-
-const char* cliUsage();
+// Parses the arguments after the program name (the options may stand before the command or
+// after it). A stop when the program ends here: after --help or --version, or with a usage error
+// in one line.
+std::optional<options::Stop> parseCliOptions(const std::vector<std::string>& args, CliOptions& out);
 
 }  // namespace kelp::cli

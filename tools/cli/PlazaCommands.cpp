@@ -23,7 +23,7 @@
 #include "plaza/KelpUpdateUserInfoMission.h"
 #include "plaza/RoomData.h"
 #include "tools/cli/CommandOutcome.h"
-#include "tools/cli/JsonWriter.h"
+#include "tools/cli/CliJson.h"
 #include "tools/cli/MissionRunner.h"
 #include "tools/cli/ServiceCommands.h"
 
@@ -157,26 +157,24 @@ Outcome logOn(const CliOptions& o, MissionRunner& runner, LogonKind kind) {
                                : "the logon server closed the connection without an answer");
 }
 
-JsonObject userJson() {
+Json userJson() {
     const tagGlobalUserData& u = *CGlobalUserInfo::GetInstance()->GetGlobalUserData();
-    JsonObject user;
-    user.add("userId", u.dwUserID)
-        .add("gameId", u.dwGameID)
-        .add("account", kelp::plaza::fieldText(u.szAccounts))
-        .add("nickName", kelp::plaza::fieldText(u.szNickName))
-        .add("faceId", static_cast<int>(u.wFaceID))
-        .add("gold", static_cast<int64_t>(u.lUserScore))
-        .add("bank", static_cast<int64_t>(u.lUserInsure))
-        .add("diamond", static_cast<int64_t>(u.lUserDiamond))
-        .add("level", u.dwUserLevel)
-        .add("experience", static_cast<int64_t>(u.lUserExperience))
-        .add("levelProgress", u.dwLevelProgress)
-        .add("vipLevel", u.dwVipLevel)
-        .add("maxCannonMultiple", u.dwMaxCannonMultiple)
-        .add("cannonType", u.dwCannonType)
-        .add("phoneBill", u.dwPhoneBill)
-        .add("guideStage", u.dwGuideStage);
-    return user;
+    return Json{{"userId", u.dwUserID},
+                {"gameId", u.dwGameID},
+                {"account", kelp::plaza::fieldText(u.szAccounts)},
+                {"nickName", kelp::plaza::fieldText(u.szNickName)},
+                {"faceId", u.wFaceID},
+                {"gold", static_cast<int64_t>(u.lUserScore)},
+                {"bank", static_cast<int64_t>(u.lUserInsure)},
+                {"diamond", static_cast<int64_t>(u.lUserDiamond)},
+                {"level", u.dwUserLevel},
+                {"experience", static_cast<int64_t>(u.lUserExperience)},
+                {"levelProgress", u.dwLevelProgress},
+                {"vipLevel", u.dwVipLevel},
+                {"maxCannonMultiple", u.dwMaxCannonMultiple},
+                {"cannonType", u.dwCannonType},
+                {"phoneBill", u.dwPhoneBill},
+                {"guideStage", u.dwGuideStage}};
 }
 
 // ---- Rooms ----
@@ -187,21 +185,19 @@ public:
     bool finished = false;
 };
 
-JsonObject roomJson(const RoomInfo& r) {
-    JsonObject room;
-    room.add("roomId", r.roomID)
-        .add("roomType", r.roomType)
-        .add("enterScore", r.enterScore)
-        .add("matchKind", r.matchKind)
-        .add("amount", r.amount)
-        .add("onlineCount", r.onlineCount)
-        .add("minCannonMultiple", r.minCannonMultiple)
-        .add("matchTime1", r.matchTime1)
-        .add("matchTime2", r.matchTime2);
-    return room;
+Json roomJson(const RoomInfo& r) {
+    return Json{{"roomId", r.roomID},
+                {"roomType", r.roomType},
+                {"enterScore", r.enterScore},
+                {"matchKind", r.matchKind},
+                {"amount", r.amount},
+                {"onlineCount", r.onlineCount},
+                {"minCannonMultiple", r.minCannonMultiple},
+                {"matchTime1", r.matchTime1},
+                {"matchTime2", r.matchTime2}};
 }
 
-Outcome rooms(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome rooms(const CliOptions& o, MissionRunner& runner, Json& json) {
     RoomListSink sink;
     KelpRoomInfoMission mission;
     mission.setMissionSink(&sink);
@@ -215,9 +211,8 @@ Outcome rooms(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
     }
     const char* names[RoomData::kTableCount] = {"match", "fishing", "pk"};
     for (int type = 0; type < RoomData::kTableCount; ++type) {
-        std::vector<JsonObject> list;
+        Json& list = json[names[type]] = Json::array();
         for (const auto& [id, info] : RoomData::getInstance()->rooms[type]) list.push_back(roomJson(info));
-        json.add(names[type], list);
     }
     return {true, "", 0};
 }
@@ -240,14 +235,14 @@ public:
     int serverId = 0;
 };
 
-Outcome roomServer(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome roomServer(const CliOptions& o, MissionRunner& runner, Json& json) {
     GameServerSink sink;
     KelpGameServerMission mission;
     mission.setMissionSink(&sink);
     mission.onConnectToServer(static_cast<GAME_TYPE>(o.gameType), o.roomId);
     const bool ended = runner.runUntil([&] { return sink.answered || sink.unreachable || !mission.isAlive(); });
     if (sink.answered) {
-        json.add("address", sink.address).add("port", sink.port).add("serverId", sink.serverId);
+        json.update({{"address", sink.address}, {"port", sink.port}, {"serverId", sink.serverId}});
         return {true, "", 0};
     }
     if (sink.unreachable) return failed("cannot connect to the plaza at " + endpoint(o.host, o.port));
@@ -277,19 +272,19 @@ Outcome refresh(const CliOptions& o, MissionRunner& runner) {
 }  // namespace
 
 int runCommand(const CliOptions& o, std::string& out) {
-    JsonObject json;  // the command's own fields
-    auto finish = [&](const Outcome& outcome) {
-        JsonObject result;
-        result.add("command", o.command).add("ok", outcome.ok);
-        if (outcome.ok) {
-            result.append(json);
-        } else {
-            result.add("error", outcome.error);
-            if (outcome.code != 0) result.add("code", outcome.code);
+    Json json = Json::object();  // the command's own fields
+    // The answer: the command and whether it went well, then why not or the command's fields.
+    auto reply = [&](const Outcome& outcome, const Json& fields) {
+        Json result{{"command", o.command}, {"ok", outcome.ok}};
+        if (!outcome.ok) {
+            result["error"] = outcome.error;
+            if (outcome.code != 0) result["code"] = outcome.code;
         }
-        out = result.str();
+        result.update(fields);
+        out = jsonLine(result);
         return outcome.ok ? 0 : 1;
     };
+    auto finish = [&](const Outcome& outcome) { return reply(outcome, outcome.ok ? json : Json::object()); };
 
     CliOptions options = o;
     const bool service = isServiceCommand(o.command);
@@ -327,7 +322,7 @@ int runCommand(const CliOptions& o, std::string& out) {
     if (o.command == "balance") {
         BalancerAnswer answer;
         Outcome outcome = balance(options, runner, answer);
-        if (outcome.ok) json.add("address", answer.address).add("port", answer.port);
+        if (outcome.ok) json.update({{"address", answer.address}, {"port", answer.port}});
         return finish(outcome);
     }
     if (o.command == "rooms") return finish(rooms(options, runner, json));
@@ -346,20 +341,11 @@ int runCommand(const CliOptions& o, std::string& out) {
     if (logged.ok && o.command == "refresh") logged = refresh(options, runner);
     if (logged.ok && service) {
         // What the service says, then the user data as it stands afterwards.
-        JsonObject fields;
-        logged = runServiceCommand(options, runner, fields);
-        json.append(fields);
-        if (!logged.ok) {
-            // A refusal keeps the fields the server gave with it (result codes).
-            JsonObject result;
-            result.add("command", o.command).add("ok", false).add("error", logged.error);
-            if (logged.code != 0) result.add("code", logged.code);
-            result.append(json);
-            out = result.str();
-            return 1;
-        }
+        logged = runServiceCommand(options, runner, json);
+        // A refusal keeps the fields the server gave with it (result codes).
+        if (!logged.ok) return reply(logged, json);
     }
-    if (logged.ok) json.add("user", userJson());
+    if (logged.ok) json["user"] = userJson();
     return finish(logged);
 }
 

@@ -1,6 +1,6 @@
 #include "tools/cli/ServiceCommands.h"
 
-#include <map>
+#include <set>
 
 #include "app/CGlobalUserInfo.h"
 #include "plaza/BackPackMission.h"
@@ -13,12 +13,9 @@
 namespace kelp::cli {
 namespace {
 
-// Arguments after the command's name.
-const std::map<std::string, size_t> kServiceCommands = {
-    {"bank", 0},      {"bank-set", 0},  {"bank-change", 0}, {"deposit", 1},   {"withdraw", 1},
-    {"mail", 0},      {"mail-read", 1}, {"mail-take", 1},   {"sign-info", 0}, {"sign-in", 0},
-    {"sign-box", 0},  {"items", 0},     {"give", 2},
-};
+const std::set<std::string> kServiceCommands = {"bank",      "bank-set", "bank-change", "deposit", "withdraw",
+                                                 "mail",      "mail-read", "mail-take",  "sign-info", "sign-in",
+                                                 "sign-box",  "items",    "give"};
 
 std::string timedOut(const MissionRunner& runner, const char* what) {
     return std::string("no ") + what + " answer within " + std::to_string(runner.timeoutMs()) + " ms";
@@ -68,18 +65,19 @@ Outcome validate(const CliOptions& o, MissionRunner& runner) {
     return succeeded();
 }
 
-void addBalances(JsonObject& json) {
+void addBalances(Json& json) {
     const tagGlobalUserData& u = *CGlobalUserInfo::GetInstance()->GetGlobalUserData();
-    json.add("gold", static_cast<int64_t>(u.lUserScore)).add("bank", static_cast<int64_t>(u.lUserInsure));
+    json["gold"] = static_cast<int64_t>(u.lUserScore);
+    json["bank"] = static_cast<int64_t>(u.lUserInsure);
 }
 
-Outcome bank(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome bank(const CliOptions& o, MissionRunner& runner, Json& json) {
     InsureSink sink;
     if (o.command == "bank") {
         Outcome asked = o.bankPassword
                             ? bankRequest(runner, [&](KelpInsureMission& m) { m.onValidataPass(*o.bankPassword); }, sink)
                             : bankRequest(runner, [](KelpInsureMission& m) { m.queryPasswordState(); }, sink);
-        if (asked.ok) json.add("status", sink.value);
+        if (asked.ok) json["status"] = sink.value;
         return asked;
     }
     if (o.command == "bank-set") {
@@ -103,7 +101,7 @@ Outcome bank(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
         runner, [&](KelpInsureMission& m) { deposit ? m.saveToBank(amount) : m.takeFromBank(amount); }, sink);
     if (!asked.ok) return asked;
     if (!sink.ok) return failed(sink.message.empty() ? "the bank refused" : sink.message);
-    json.add("message", sink.message);
+    json["message"] = sink.message;
     addBalances(json);
     return succeeded();
 }
@@ -146,19 +144,23 @@ Outcome mailList(KelpMailMission& mission, MailSink& sink, MissionRunner& runner
     return succeeded();
 }
 
-JsonObject contentJson(uint32_t type, const std::vector<unsigned char>& record) {
-    JsonObject json;
+Json contentJson(uint32_t type, const std::vector<unsigned char>& record) {
+    Json json = Json::object();
     MailContent content;
     if (!readMailContent(type, record.data(), static_cast<int>(record.size()), content)) return json;
-    if (type == 2) return json.add("text", content.text);
-    json.add("attachmentKind", content.attachmentKind).add("amount", content.amount);
-    if (type != 1) return json.add("number", content.number);
-    std::vector<JsonObject> ranking;
-    for (const MailRankingRow& row : content.ranking) ranking.push_back(JsonObject().add("name", row.name).add("value", row.value));
-    return json.add("value1", content.matchValue1).add("value2", content.matchValue2).add("ranking", ranking);
+    if (type == 2) return Json{{"text", content.text}};
+    json.update({{"attachmentKind", content.attachmentKind}, {"amount", content.amount}});
+    if (type != 1) {
+        json["number"] = content.number;
+        return json;
+    }
+    Json ranking = Json::array();
+    for (const MailRankingRow& row : content.ranking) ranking.push_back({{"name", row.name}, {"value", row.value}});
+    json.update({{"value1", content.matchValue1}, {"value2", content.matchValue2}, {"ranking", ranking}});
+    return json;
 }
 
-Outcome mail(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome mail(const CliOptions& o, MissionRunner& runner, Json& json) {
     MailSink sink;
     KelpMailMission mission;
     mission.setMissionSink(&sink);
@@ -166,7 +168,7 @@ Outcome mail(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
         mission.getMailReward(o.mailId);
         if (!runner.runUntil([&] { return sink.result >= 0 || !mission.isAlive(); }) || sink.result < 0)
             return failed(timedOut(runner, "attachment"));
-        json.add("result", sink.result).add("gold", static_cast<int64_t>(sink.gold)).add("phoneCredit", sink.phoneCredit);
+        json.update({{"result", sink.result}, {"gold", static_cast<int64_t>(sink.gold)}, {"phoneCredit", sink.phoneCredit}});
         if (sink.result != 0) return failed("nothing was paid", sink.result);
         // The balances the attachment changed, as the hall stores them (0: unchanged).
         tagGlobalUserData& u = *CGlobalUserInfo::GetInstance()->GetGlobalUserData();
@@ -177,16 +179,15 @@ Outcome mail(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
     Outcome listed = mailList(mission, sink, runner);
     if (!listed.ok) return listed;
     if (o.command == "mail") {
-        std::vector<JsonObject> rows;
+        Json rows = Json::array();
         for (const MailItem& m : sink.rows)
-            rows.push_back(JsonObject()
-                               .add("mailId", m.dwMailID)
-                               .add("state", m.dwState)
-                               .add("type", m.dwMailType)
-                               .add("from", kelp::plaza::fieldText(m.szFirstText))
-                               .add("time", kelp::plaza::fieldText(m.szTimeText))
-                               .add("title", kelp::plaza::fieldText(m.szTitle)));
-        json.add("unread", sink.count).add("mails", rows);
+            rows.push_back({{"mailId", m.dwMailID},
+                            {"state", m.dwState},
+                            {"type", m.dwMailType},
+                            {"from", kelp::plaza::fieldText(m.szFirstText)},
+                            {"time", kelp::plaza::fieldText(m.szTimeText)},
+                            {"title", kelp::plaza::fieldText(m.szTitle)}});
+        json.update({{"unread", sink.count}, {"mails", rows}});
         return succeeded();
     }
     const MailItem* row = nullptr;
@@ -197,7 +198,8 @@ Outcome mail(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
     mission.getMailContent(o.mailId);
     if (!runner.runUntil([&] { return sink.contentCame || !mission.isAlive(); }) || !sink.contentCame)
         return failed(timedOut(runner, "mail content"));
-    json.add("mailId", o.mailId).add("type", type).add("title", kelp::plaza::fieldText(row->szTitle)).append(contentJson(type, sink.content));
+    json.update({{"mailId", o.mailId}, {"type", type}, {"title", kelp::plaza::fieldText(row->szTitle)}});
+    json.update(contentJson(type, sink.content));
     return succeeded();
 }
 
@@ -218,7 +220,7 @@ public:
     CMD_SIGN_ACK ack;
 };
 
-Outcome signIn(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome signIn(const CliOptions& o, MissionRunner& runner, Json& json) {
     SignSink sink;
     KelpDaySignMission mission;
     mission.setMissionSink(&sink);
@@ -228,15 +230,15 @@ Outcome signIn(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
     if (!runner.runUntil([&] { return sink.answered || !mission.isAlive(); }) || !sink.answered)
         return failed(timedOut(runner, "sign-in"));
     if (o.command == "sign-info") {
-        json.add("consecutiveDays", sink.info.nConsecutiveDays)
-            .add("monthDays", sink.info.nMonthDays)
-            .add("today", sink.info.nToday);
+        json.update({{"consecutiveDays", sink.info.nConsecutiveDays},
+                     {"monthDays", sink.info.nMonthDays},
+                     {"today", sink.info.nToday}});
         return succeeded();
     }
-    json.add("result", sink.ack.nResult)
-        .add("coins", sink.ack.nCoins)
-        .add("consecutiveDays", sink.ack.nConsecutiveDays)
-        .add("monthDays", sink.ack.nMonthDays);
+    json.update({{"result", sink.ack.nResult},
+                 {"coins", sink.ack.nCoins},
+                 {"consecutiveDays", sink.ack.nConsecutiveDays},
+                 {"monthDays", sink.ack.nMonthDays}});
     if (sink.ack.nResult != 0) return failed("the sign-in was refused", sink.ack.nResult);
     CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore += sink.ack.nCoins;
     return succeeded();
@@ -260,7 +262,7 @@ public:
     CMD_KELP_GIVE_ITEM_RET result;
 };
 
-Outcome backpack(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome backpack(const CliOptions& o, MissionRunner& runner, Json& json) {
     BackPackSink sink;
     BackPackMission mission;
     mission.setBackPackSink(&sink);
@@ -268,17 +270,16 @@ Outcome backpack(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
         mission.onGetBackPackInfo();
         if (!runner.runUntil([&] { return sink.listed || !mission.isAlive(); }) || !sink.listed)
             return failed(timedOut(runner, "item list"));
-        std::vector<JsonObject> items;
+        Json& items = json["items"] = Json::array();
         for (uint32_t i = 0; i < sink.items.dwCount && i < CMD_KELP_GET_ITEM_INFO_RET::kEntries; ++i)
-            items.push_back(JsonObject().add("itemId", sink.items.items[i].nItemID).add("count", sink.items.items[i].nCount));
-        json.add("items", items);
+            items.push_back({{"itemId", sink.items.items[i].nItemID}, {"count", sink.items.items[i].nCount}});
         return succeeded();
     }
     if (!o.targetGameId) return failed("give needs --to GAMEID");
     mission.onGive(static_cast<int>(*o.targetGameId), static_cast<int>(o.itemId), static_cast<int>(o.count));
     if (!runner.runUntil([&] { return sink.given || !mission.isAlive(); }) || !sink.given)
         return failed(timedOut(runner, "gift"));
-    json.add("result", sink.result.nResult).add("remaining", sink.result.nRemaining);
+    json.update({{"result", sink.result.nResult}, {"remaining", sink.result.nRemaining}});
     return sink.result.nResult == 0 ? succeeded() : failed("the gift was refused", sink.result.nResult);
 }
 
@@ -286,12 +287,7 @@ Outcome backpack(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
 
 bool isServiceCommand(const std::string& command) { return kServiceCommands.count(command) != 0; }
 
-size_t serviceCommandArguments(const std::string& command) {
-    auto found = kServiceCommands.find(command);
-    return found == kServiceCommands.end() ? 0 : found->second;
-}
-
-Outcome runServiceCommand(const CliOptions& o, MissionRunner& runner, JsonObject& json) {
+Outcome runServiceCommand(const CliOptions& o, MissionRunner& runner, Json& json) {
     const std::string& c = o.command;
     if (c.rfind("bank", 0) == 0 || c == "deposit" || c == "withdraw") return bank(o, runner, json);
     if (c.rfind("mail", 0) == 0) return mail(o, runner, json);

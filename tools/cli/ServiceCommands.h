@@ -6,16 +6,14 @@
 
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/CommandOutcome.h"
-#include "tools/cli/JsonWriter.h"
+#include "tools/cli/CliJson.h"
 #include "tools/cli/MissionRunner.h"
 
 namespace kelp::cli {
 
 bool isServiceCommand(const std::string& command);
-// How many arguments the command takes after its name (0 for the others).
-size_t serviceCommandArguments(const std::string& command);
 
 // For the user logged on; fills `json` with the command's fields.
-Outcome runServiceCommand(const CliOptions& options, MissionRunner& runner, JsonObject& json);
+Outcome runServiceCommand(const CliOptions& options, MissionRunner& runner, Json& json);
 
 }  // namespace kelp::cli

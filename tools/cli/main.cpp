@@ -4,22 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/CliJson.h"
 #include "tools/cli/CliOptions.h"
-#include "tools/cli/JsonWriter.h"
 #include "tools/cli/PlazaCommands.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
     kelp::cli::CliOptions options;
-    std::string error;
-    if (!kelp::cli::parseCliOptions(args, options, &error)) {
-        std::printf("%s\n", kelp::cli::JsonObject().add("ok", false).add("error", error).str().c_str());
-        std::fputs(kelp::cli::cliUsage(), stderr);
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(kelp::cli::cliUsage(), stdout);
-        return 0;
+    if (auto stop = kelp::cli::parseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
+        // A usage error is an answer too: one JSON object on standard output, as every command's.
+        if (stop->status != 0) {
+            const kelp::cli::Json answer{{"ok", false}, {"error", stop->text}};
+            std::printf("%s\n", kelp::cli::jsonLine(answer).c_str());
+        }
+        return kelp::options::finish("kelp-cli", *stop);
     }
     std::string json;
     const int status = kelp::cli::runCommand(options, json);

@@ -5,7 +5,9 @@
 #include "tools/dump/LineSink.h"
 #include "tools/dump/PortHints.h"
 #include "tools/dump/Proxy.h"
+#include "tools/options/ProgramOptions.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,15 +19,10 @@ struct DumpOptions {
     double seconds = 0;   // the proxy's running time; 0: until a signal
     LineFormat format = LineFormat::Text;
     PortHints hints;
-    bool help = false;
 };
 
-// Parses the arguments after the program name; false with a message for anything it does not take.
-bool parseDumpOptions(const std::vector<std::string>& args, DumpOptions& out, std::string* error);
-
-// "HOST:PORT" (an IPv6 host in brackets); the port may be 0 only when `allowAnyPort`.
-bool parseHostPort(const std::string& text, bool allowAnyPort, std::string& host, uint16_t& port);
-
-const char* dumpUsage();
+// Parses the arguments after the program name; a stop when the program ends here (--help,
+// --version, or a usage error in one line).
+std::optional<options::Stop> parseDumpOptions(const std::vector<std::string>& args, DumpOptions& out);
 
 }  // namespace kelp::dump

@@ -11,17 +11,10 @@
 
 int main(int argc, char** argv) {
     using namespace kelp::dump;
-    std::vector<std::string> args(argv + 1, argv + argc);
     DumpOptions options;
+    if (auto stop = parseDumpOptions(std::vector<std::string>(argv + 1, argv + argc), options))
+        return kelp::options::finish("kelp-dump", *stop);
     std::string error;
-    if (!parseDumpOptions(args, options, &error)) {
-        std::fprintf(stderr, "kelp-dump: %s\n%s", error.c_str(), dumpUsage());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(dumpUsage(), stdout);
-        return 0;
-    }
     // A reader of the output that goes away ends the program at its next write, quietly.
     std::signal(SIGPIPE, SIG_DFL);
     LinePrinter printer(stdout, options.format, !options.routes.empty());

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/options/ProgramOptions.h"
 #include "tools/pathgen/PathDesigns.h"
 
 namespace {
@@ -60,32 +60,24 @@ bool WriteFile(const std::filesystem::path& file, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: kelp-pathgen --out DIR [--seed N]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out;
+    std::string out;
     uint64_t seed = 20240601;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (arg == "--seed" && i + 1 < argc) {
-            char* end = nullptr;
-            seed = std::strtoull(argv[++i], &end, 10);
-            if (!end || *end != '\0') return Usage();
-        } else {
-            return Usage();
-        }
-    }
-    if (out.empty()) return Usage();
+    CLI::App app("Writes the fish path files the game and the development server read.", "kelp-pathgen");
+    kelp::options::setUpProgram(app);
+    app.add_option("--out", out, "the folder that receives small/, big/, huge/, special/ and scene/")
+        ->type_name("DIR")
+        ->required()
+        ->check(kelp::options::notEmpty());
+    app.add_option("--seed", seed, "seed of the paths' shapes (default 20240601)")
+        ->type_name("N")
+        ->check(kelp::options::wholeNumber());
+    if (auto stop = kelp::options::parseArguments(app, argc, argv)) return kelp::options::finish("kelp-pathgen", *stop);
 
     for (const pathgen::PathSetDesign& set : pathgen::PathSetDesigns()) {
-        const std::filesystem::path folder = out / set.folder;
+        const std::filesystem::path folder = std::filesystem::path(out) / set.folder;
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {

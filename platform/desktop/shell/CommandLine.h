@@ -1,7 +1,10 @@
 // The `kelp` program's command line: the options every launch understands (server address, data
 // folder, window or headless, screenshot, platform user, autoplay, run limits, fast ticking, the
-// engine demo), parsed into ShellOptions. Both "--name value" and "--name=value" are accepted.
+// engine demo), parsed into ShellOptions. Both "--name value" and "--name=value" are accepted;
+// --help and --version as in every Kelp program.
 #pragma once
+
+#include "tools/options/ProgramOptions.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,21 +29,16 @@ struct ShellOptions {
     std::optional<uint64_t> frames;       // run this many frames, then exit 0
     bool fast = false;                    // tick frame after frame without waiting for real time
     bool demo = false;                    // the engine demo instead of the game
-    bool help = false;
 };
 
 struct CommandLineResult {
-    bool ok = false;
     ShellOptions options;
-    std::string error;  // what was wrong, when not ok
+    // Set when the program ends here: after --help or --version, or with a usage error.
+    std::optional<options::Stop> stop;
 };
 
 // The arguments after the program name.
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 CommandLineResult parseCommandLine(int argc, const char* const* argv);
-// "HOST:PORT" or "[IPv6]:PORT"; false for anything else (an empty host, a port outside 1..65535).
-bool parseServerAddress(const std::string& text, ServerAddress& out);
-// The text printed by --help.
-std::string usageText();
 
 }  // namespace kelp::shell

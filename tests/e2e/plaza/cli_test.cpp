@@ -3,6 +3,13 @@
 #include "CliRun.h"
 #include "PlazaE2E.h"
 #include "ScriptedPeer.h"
+#include "server/plaza/PlazaCommands.h"
+#include "server/plaza/PlazaRecords.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <future>
 
 namespace e2e {
 namespace {
@@ -94,15 +101,55 @@ TEST_F(CliTest, FailuresExitNonZeroWithTheReason) {
         {{"--server", "127.0.0.1:" + std::to_string(silent.port()), "--timeout", "200", "balance"}, 1,
          "\"error\":\"no answer from the load balancer within 200 ms\""},
         {base({"login", "--account", "kim"}), 1, "needs --password"},
-        {{"frobnicate"}, 2, "unknown command"},
-        {{"--server", "nowhere", "balance"}, 2, "--server takes HOST:PORT"},
+        {{"frobnicate"}, 2, "not expected: frobnicate"},
+        {{"--server", "nowhere", "balance"}, 2, "--server: wants HOST:PORT"},
+        // An argument that is not UTF-8 is shown replaced, never passed through.
+        {{"\xFF\xFEx"}, 2, "not expected: \xEF\xBF\xBD\xEF\xBF\xBDx"},
     };
     for (const Case& c : cases) {
         CliRun run = runCli(c.args);
         EXPECT_EQ(run.status, c.status) << run.out;
         EXPECT_TRUE(has(run.out, c.reason)) << run.out;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "one JSON object: " << run.out;
+        EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
     }
+}
+
+TEST_F(CliTest, ANicknameThatIsNoTextStillAnswersInJson) {
+    namespace server = kelp::server::plaza;
+    ScriptedPeer plaza;  // the balancer and the logon server both
+    std::future<CliRun> cli = std::async(std::launch::async, [&] {
+        return runCli({"--server", "127.0.0.1:" + std::to_string(plaza.port()), "--timeout", "5000", "--machine-id",
+                       "cli-machine", "login", "--account", "kim", "--password", "pw"});
+    });
+    {
+        PeerConnection balancer = plaza.accept();
+        ASSERT_EQ(balancer.receive().sub, server::kSubBalancer);
+        const uint8_t loopback[4] = {127, 0, 0, 1};
+        balancer.send(server::kMainServerList, server::kSubBalancerAnswer,
+                      server::balancerAnswer(loopback, static_cast<uint32_t>(plaza.port())));
+    }
+    PeerConnection logon = plaza.accept();
+    ASSERT_EQ(logon.receive().sub, server::kSubLogonAccount);
+    kelp::server::Account account;
+    account.userId = 7;
+    account.account = "kim";
+    account.nickName = "NICK";
+    Bytes success = server::logonSuccess(account, "pw");
+    // Over the nickname field's first units: a lone surrogate, a quote, a backslash, a control
+    // character, a line break.
+    const Bytes nick = {'N', 0, 'I', 0, 'C', 0, 'K', 0};
+    const Bytes odd = {0x00, 0xD8, '"', 0, '\\', 0, 0x01, 0, '\n', 0};
+    auto at = std::search(success.begin(), success.end(), nick.begin(), nick.end());
+    ASSERT_NE(at, success.end());
+    std::copy(odd.begin(), odd.end(), at);
+    logon.send(server::kMainLogon, server::kSubLogonSuccess, success);
+    logon.send(server::kMainLogon, server::kSubLogonFinish, server::logonFinish());
+
+    const CliRun run = cli.get();
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["user"]["nickName"], "\xEF\xBF\xBD\"\\\x01\n");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(ServicesCliTest, EveryServiceFromTheCommandLine) {
         {{"sign-box"}, 1, {"\"code\":3"}},
         {{"items"}, 0, {"\"items\":[{\"itemId\":1000,\"count\":10}"}},
         {{"give", "1000", "50", "--to", "100001"}, 1, {"\"code\":4,\"result\":4,\"remaining\":10"}},
-        {{"give", "1000"}, 2, {"give takes 2 arguments"}},
+        {{"give", "1000"}, 2, {"COUNT is required"}},
     };
     for (const Step& step : steps) {
         CliRun result = run(step.args);
