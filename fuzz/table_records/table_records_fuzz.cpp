@@ -98,15 +98,15 @@ public:
     // Logs on, sits on its chair and starts its game; false when the table did not take it.
     bool join(uint16_t roomPort) {
         if (!room_.connect(roomPort)) fail("the room takes no new connection");
-        room::LogonRecord logon;
+        ::room::LogonRecord logon;
         logon.userId = account_.userId;
         logon.password = account_.password;
         logon.kindId = kGameKindId;
-        const auto logonBytes = room::writeLogon(logon);
+        const auto logonBytes = ::room::writeLogon(logon);
         room_.send(1, 1, logonBytes.data(), static_cast<int>(logonBytes.size()));
         if (!readUntil(1, 102)) return false;
-        const auto seat = room::writeTwoWords(kTable, chair_);
-        room_.send(room::MDM_GR_TABLE, room::SUB_GR_USER_SITDOWN, seat.data(), static_cast<int>(seat.size()));
+        const auto seat = ::room::writeTwoWords(kTable, chair_);
+        room_.send(::room::MDM_GR_TABLE, ::room::SUB_GR_USER_SITDOWN, seat.data(), static_cast<int>(seat.size()));
         const unsigned char option[9] = {0, 3, 0, 6, 6, 3, 0, 6, 6};
         room_.send(100, 1, option, sizeof option);
         return readUntil(kelp::MDM_GF_GAME_RECORDS, kelp::SUB_S_GAME_CONFIG);
