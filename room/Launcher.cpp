@@ -123,20 +123,24 @@ void Launcher::loadResource() {
         finishLoading();
         return;
     }
-    loadNextResource();
+    requestResources();
 }
 
-void Launcher::loadNextResource() {
-    const std::string image = imageFileOf(resources_[resourceIndex_]);
-    retain();  // kept alive until the texture arrives
-    engine::TextureCache::getInstance()->addImageAsync(image, [this](engine::Texture2D* texture) {
-        onAyncCallback(texture);
-        release();
-    });
+// Every sheet is asked for at once, so that the worker decodes them back to back instead of one
+// per frame; the texture cache answers in the order asked, which is the order of resources_.
+void Launcher::requestResources() {
+    for (size_t i = resourceIndex_; i < resources_.size(); ++i) {
+        retain();  // kept alive until the texture arrives
+        engine::TextureCache::getInstance()->addImageAsync(imageFileOf(resources_[i]),
+                                                           [this](engine::Texture2D* texture) {
+                                                               onAyncCallback(texture);
+                                                               release();
+                                                           });
+    }
 }
 
 void Launcher::onAyncCallback(engine::Texture2D* texture) {
-    if (g_launcher != this) return;  // dropped meanwhile
+    if (g_launcher != this || resourceIndex_ >= resources_.size()) return;  // dropped meanwhile
     const std::string& name = resources_[resourceIndex_];
     if (texture)
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name + ".plist", texture);
@@ -145,11 +149,7 @@ void Launcher::onAyncCallback(engine::Texture2D* texture) {
     ++resourceIndex_;
     if (loadingScene_)
         loadingScene_->setProgress(static_cast<float>(resourceIndex_) / static_cast<float>(resources_.size()));
-    if (resourceIndex_ >= resources_.size()) {
-        finishLoading();
-        return;
-    }
-    loadNextResource();
+    if (resourceIndex_ >= resources_.size()) finishLoading();
 }
 
 void Launcher::finishLoading() {

@@ -87,7 +87,7 @@ private:
     Launcher();
     ~Launcher() override;
 
-    void loadNextResource();
+    void requestResources();
     void onAyncCallback(engine::Texture2D* texture);
     void finishLoading();
     void onInterConnect();

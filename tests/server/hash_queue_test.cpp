@@ -81,6 +81,11 @@ protected:
             return pending == count;
         });
     }
+    // The loop logs a request a moment before it queues the request's hash: once a task of
+    // the loop's own has run, every logged request is queued too.
+    void queuedBehindLogs() {
+        server_->runOnLoop([](plaza::PlazaService&) {});
+    }
     static std::string address(int a, int b) { return "127.0." + std::to_string(a) + "." + std::to_string(b); }
 
     std::shared_ptr<HashGate> gate_ = std::make_shared<HashGate>();
@@ -169,6 +174,7 @@ TEST_F(HashQueueTest, AFloodFromAFewAddressesDelaysOthersByOneTurnEach) {
         }
     }
     ASSERT_TRUE(eventually([&] { return logCount("request 1/2 account logon") == kFloodAddresses * kPerAddress; }));
+    queuedBehindLogs();
     std::vector<std::unique_ptr<TestClient>> players;
     for (int i = 0; i < 10; ++i) {
         players.push_back(std::make_unique<TestClient>());
@@ -176,6 +182,7 @@ TEST_F(HashQueueTest, AFloodFromAFewAddressesDelaysOthersByOneTurnEach) {
         ASSERT_TRUE(players.back()->send(1, 2, accountLogon("player" + std::to_string(i), md5Hex("pw"))));
     }
     ASSERT_TRUE(eventually([&] { return logCount("request 1/2 account logon") == kFloodAddresses * kPerAddress + 10; }));
+    queuedBehindLogs();
 
     // The hash at the gate, one more of each flooding address, then the players'.
     gate_->allow(1 + kFloodAddresses + 10);

@@ -104,7 +104,8 @@ void MenuLayer::quickJoin() {
 
 void MenuLayer::requestVipReward() { freeGold_->onVipRewardReq(); }
 
-void MenuLayer::onReceiveVipReward(const int& result, const int& kind, const int& amount) {
+// The answer carries the result, then the gold and the diamonds paid, as the daily reward's does.
+void MenuLayer::onReceiveVipReward(const int& result, const int& gold, const int& diamonds) {
     if (result == 1) {
         TipBox::Toast(text("vip_receiveded_prompt"));
         return;
@@ -114,8 +115,9 @@ void MenuLayer::onReceiveVipReward(const int& result, const int& kind, const int
         return;
     }
     if (result != 0) return;
-    if (kind == 1 || kind == 7) addPlayerGold(amount);
-    TipBox::Toast(formatKey("receive_gold_success", {num(amount)}));
+    if (diamonds > 0) CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserDiamond += diamonds;
+    addPlayerGold(gold);
+    TipBox::Toast(formatKey("receive_gold_success", {num(gold)}));
 }
 
 void MenuLayer::onEvaluateReward() {

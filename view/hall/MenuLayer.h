@@ -37,7 +37,7 @@ public:
     void onBtnClick(engine::Button* button, engine::TouchEventType type);
     // The VIP daily reward through the menu's free-gold mission.
     void requestVipReward();
-    void onReceiveVipReward(const int& result, const int& kind, const int& amount) override;
+    void onReceiveVipReward(const int& result, const int& gold, const int& diamonds) override;
     void onEvaluateReward() override;
     // "UPDATE_MAIL_COUNT_NOTIFY": num1 the unread count, num2 1 hide / 2 ignore.
     void onMailCount(engine::Ref* data);

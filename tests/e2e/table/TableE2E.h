@@ -63,19 +63,25 @@ protected:
     static kelp::GameScene* table() {
         return dynamic_cast<kelp::GameScene*>(engine::Director::getInstance()->getRunningScene());
     }
-    // Frames and the socket queue until `done`, bounded.
-    bool runUntil(const std::function<bool()>& done, int maxFrames = 600) {
+    // Frames and the socket queue until `done`, bounded; each frame pumps the socket for up to
+    // `pumpMs` of wall time.
+    bool runUntil(const std::function<bool()>& done, int maxFrames = 600, int pumpMs = 2) {
         for (int i = 0; i < maxFrames; ++i) {
             engine::Director::getInstance()->tick(0.025f);
-            if (pumpUntil(done, 2)) return true;
+            if (pumpUntil(done, pumpMs)) return true;
         }
         return done();
     }
+    // The road to a table waits on the server, the sheets' decoding and the sea, which a busy
+    // machine slows in wall time: up to 20 s of it, in fewer frames than the loading scene's
+    // 58 s warning.
+    bool runUntilEntered(const std::function<bool()>& done) { return runUntil(done, 2000, 10); }
     // The launcher's road into a fishing room, quick seat, up to the fish of the sea.
     void enterTheTable() {
         Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, true);
-        ASSERT_TRUE(runUntil([] { return table() != nullptr && game()->isSceneReady(); })) << "seated at the table";
-        ASSERT_TRUE(runUntil([] { return game()->GetFishManagerMap().size() >= 8; })) << "the sea came in";
+        ASSERT_TRUE(runUntilEntered([] { return table() != nullptr && game()->isSceneReady(); }))
+            << "seated at the table";
+        ASSERT_TRUE(runUntilEntered([] { return game()->GetFishManagerMap().size() >= 8; })) << "the sea came in";
     }
     int fishRecordsHeardBy(const OtherPlayer& player) const { return player.count(200, kelp::SUB_S_CREATE_FISH); }
 

@@ -89,9 +89,9 @@ TEST_F(TableE2E, ALateJoinerGetsTheFishAlreadySwimmingInMidPath) {
     const std::map<uint32_t, kelp::CMD_S_CREATE_FISH> beforeTheJoin = heardByFirst();
 
     Launcher::getInstance()->onConnectToServer(GAME_TYPE_FISHING, 0, false);
-    ASSERT_TRUE(runUntil([] { return Launcher::getInstance()->loadingScene()->isTableShown(); }));
+    ASSERT_TRUE(runUntilEntered([] { return Launcher::getInstance()->loadingScene()->isTableShown(); }));
     Launcher::getInstance()->onSitDown(0, 1);
-    ASSERT_TRUE(runUntil([] { return game()->isSceneReady() && game()->GetFishManagerMap().size() >= 8; }));
+    ASSERT_TRUE(runUntilEntered([] { return game()->isSceneReady() && game()->GetFishManagerMap().size() >= 8; }));
     runUntil([] { return false; }, 2);  // every fish has stepped
     // The same sea: every fish of the late joiner is one the first player hears of too (news of a
     // fish born meanwhile reaches both, the first's over its own connection).

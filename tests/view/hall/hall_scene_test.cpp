@@ -223,8 +223,10 @@ TEST_F(HallSceneTest, TheVipRewardAnswerIsToldAndPaid) {
     m->onReceiveVipReward(2, 0, 0);
     EXPECT_EQ(toastText(), text("not_vip_prompt"));
     seconds(1.5f);
-    m->onReceiveVipReward(0, 7, 500);
+    const int64_t diamonds = user().lUserDiamond;
+    m->onReceiveVipReward(0, 500, 3);  // what the server pays: gold, then diamonds
     EXPECT_EQ(user().lUserScore, 1500);
+    EXPECT_EQ(user().lUserDiamond, diamonds + 3);
     EXPECT_EQ(scores, 1);
     EXPECT_NE(toastText().find("500"), std::string::npos);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
