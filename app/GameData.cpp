@@ -28,3 +28,9 @@ void GameData::sortWeaponUpgradeVector() {
     std::stable_sort(weapons_.begin(), weapons_.end(),
                      [](const CannonItem& a, const CannonItem& b) { return a.lv < b.lv; });
 }
+
+int GameData::nextWeaponUpgradeIndex(int64_t multiple) const {
+    for (size_t i = 0; i < weapons_.size(); ++i)
+        if (int64_t{weapons_[i].lv} > multiple) return static_cast<int>(i);
+    return -1;
+}

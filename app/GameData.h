@@ -21,6 +21,9 @@ public:
     // Ascending by multiple; records of the same multiple keep their order.
     void sortWeaponUpgradeVector();
     const std::vector<CannonItem>& getWeaponUpgradeVector() const { return weapons_; }
+    // The index of the first cannon whose multiple is above `multiple` (the next one to unlock);
+    // -1 when none is.
+    int nextWeaponUpgradeIndex(int64_t multiple) const;
 
 private:
     GameData() = default;

@@ -146,7 +146,7 @@ public:
     void getReliefFundReq();
     void unlockCannonReq() override;
     void weaponInfoReq() override;
-    void onBuyWeapon(int weaponId);
+    void onBuyWeapon(int weaponId) override;
     void onStartMusic(bool newTrack) override;
     void onStopMusic();
     std::string GetGlobalMessage() const { return globalMessage_; }

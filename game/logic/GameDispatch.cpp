@@ -396,7 +396,7 @@ bool ClientKernelSink::onBuyWeaponInfo(const void* data, int size) {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (running == nullptr) return true;
     if (auto* shop = running->getChildByName<BuyWeaponUI>(BuyWeaponUI::kName))
-        shop->onBuyWeaponRes(record.nFirst, record.nSecond);
+        shop->onBuyWeaponRes(record.nResult, record.nWeaponID);
     return true;
 }
 

@@ -129,27 +129,40 @@ RecordBytes<16> WriteRecord(const CMD_S_CANNON_UNLOCK& r) {
 }
 
 bool ReadRecord(const void* data, int size, CMD_S_USER_WEAPON_INFO& out) {
-    return readChecked(CMD_S_USER_WEAPON_INFO::kRule, data, size,
-                       [&](Reader& in) { in.bytes(out.cbData, sizeof out.cbData); });
+    return readChecked(CMD_S_USER_WEAPON_INFO::kRule, data, size, [&](Reader& in) {
+        out.dwCount = in.u32();
+        out.dwCurrentWeapon = in.u32();
+        for (auto& w : out.weapons) {
+            w.dwWeaponID = in.u32();
+            w.dwPrice = in.u32();
+            w.dwOwned = in.u32();
+        }
+    });
 }
 
 RecordBytes<260> WriteRecord(const CMD_S_USER_WEAPON_INFO& r) {
     Writer<260> w;
-    w.bytes(r.cbData, sizeof r.cbData);
+    w.u32(r.dwCount);
+    w.u32(r.dwCurrentWeapon);
+    for (const auto& offer : r.weapons) {
+        w.u32(offer.dwWeaponID);
+        w.u32(offer.dwPrice);
+        w.u32(offer.dwOwned);
+    }
     return w.done();
 }
 
 bool ReadRecord(const void* data, int size, CMD_S_BUY_WEAPON_RESULT& out) {
     return readChecked(CMD_S_BUY_WEAPON_RESULT::kRule, data, size, [&](Reader& in) {
-        out.nFirst = in.i32();
-        out.nSecond = in.i32();
+        out.nResult = in.i32();
+        out.nWeaponID = in.i32();
     });
 }
 
 RecordBytes<8> WriteRecord(const CMD_S_BUY_WEAPON_RESULT& r) {
     Writer<8> w;
-    w.i32(r.nFirst);
-    w.i32(r.nSecond);
+    w.i32(r.nResult);
+    w.i32(r.nWeaponID);
     return w.done();
 }
 

@@ -89,7 +89,12 @@ struct CMD_S_TREASURE_MAP_COMPLETE {
 };
 
 // The answer to an unlock request: result 0 unlocked (the new highest multiple, the gold paid for
-// it and the player's diamonds after it), 1 refused, 2 the upgrade panel should open.
+// it and the player's diamonds after it), 1 too few diamonds, 2 nothing left to unlock (the
+// upgrade panel opens to show the table).
+inline constexpr int32_t kUnlockDone = 0;
+inline constexpr int32_t kUnlockTooFewDiamonds = 1;
+inline constexpr int32_t kUnlockNothingLeft = 2;
+
 struct CMD_S_CANNON_UNLOCK {
     static constexpr uint16_t kSub = SUB_S_CANNON_UNLOCK;
     static constexpr SizeRule kRule = AtMost(16);
@@ -104,22 +109,40 @@ struct CMD_S_CANNON_UNLOCK {
 
 using CMD_C_UNLOCK_CANNON = ChairRecord<SUB_C_UNLOCK_CANNON, SizeCheck::Exact>;
 
-// The weapon shop's list; its inner layout belongs to the shop panel, which reads the bytes.
+// The weapon shop: the cannons a player may buy with diamonds and use (a weapon id is a cannon
+// type), whether he owns each, and the one his cannon shows.
+inline constexpr int kWeaponOffers = 21;
+
+struct tagWeaponOffer {
+    uint32_t dwWeaponID = 0;
+    uint32_t dwPrice = 0;  // diamonds
+    uint32_t dwOwned = 0;  // 1 owned
+    bool operator==(const tagWeaponOffer&) const = default;
+};
+
 struct CMD_S_USER_WEAPON_INFO {
     static constexpr uint16_t kSub = SUB_S_USER_WEAPON_INFO;
     static constexpr SizeRule kRule = Exactly(260);
 
-    uint8_t cbData[260] = {};
+    uint32_t dwCount = 0;          // offers listed, at most kWeaponOffers
+    uint32_t dwCurrentWeapon = 0;  // the cannon type in use
+    tagWeaponOffer weapons[kWeaponOffers] = {};
 
     bool operator==(const CMD_S_USER_WEAPON_INFO&) const = default;
 };
+
+// The answer to a weapon purchase: what became of it and the weapon it names.
+inline constexpr int32_t kWeaponBought = 0;
+inline constexpr int32_t kWeaponTooFewDiamonds = 1;
+inline constexpr int32_t kWeaponPutInUse = 2;  // owned already: now the cannon shows it
+inline constexpr int32_t kWeaponRefused = 3;   // not on sale, or no game at the table
 
 struct CMD_S_BUY_WEAPON_RESULT {
     static constexpr uint16_t kSub = SUB_S_BUY_WEAPON_RESULT;
     static constexpr SizeRule kRule = Exactly(8);
 
-    int32_t nFirst = 0;
-    int32_t nSecond = 0;
+    int32_t nResult = 0;
+    int32_t nWeaponID = 0;
 
     bool operator==(const CMD_S_BUY_WEAPON_RESULT&) const = default;
 };

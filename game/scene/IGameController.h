@@ -63,10 +63,12 @@ public:
     virtual void onBombFire(uint16_t chair, int skillId, uint32_t fishId) = 0;
     virtual void onLaserFire() = 0;
     virtual void onEndBombState(int chair) = 0;
-    // The cannon's buttons: the next or previous multiple, the unlock request, the weapon list.
+    // The cannon's buttons: the next or previous multiple, the unlock request, the weapon list;
+    // and the weapon shop's purchase (or use) of a weapon.
     virtual void ChanageCannon(bool up) = 0;
     virtual void unlockCannonReq() = 0;
     virtual void weaponInfoReq() = 0;
+    virtual void onBuyWeapon(int weaponId) = 0;
 
     // ---- Requests and music ----
     virtual void renewSceneReq() = 0;

@@ -1,13 +1,21 @@
 #include "game/scene/WeaponPanels.h"
 
-namespace kelp {
+#include "app/CGlobalUserInfo.h"
+#include "engine/scene/CharMapLabel.h"
 
-WeaponUpgradeNode* WeaponUpgradeNode::create() { return engine::createAutoreleased<WeaponUpgradeNode>(); }
+namespace kelp::weapons {
 
-BuyWeaponUI* BuyWeaponUI::create() { return engine::createAutoreleased<BuyWeaponUI>(); }
+int32_t highestMultiple() {
+    return static_cast<int32_t>(CGlobalUserInfo::GetInstance()->GetGlobalUserData()->dwMaxCannonMultiple);
+}
 
-void BuyWeaponUI::onRefreshByInfo(const CMD_S_USER_WEAPON_INFO* record) { hasList_ = record != nullptr; }
+int64_t diamonds() { return CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserDiamond; }
 
-void BuyWeaponUI::onBuyWeaponRes(int /*first*/, int /*second*/) { ++purchases_; }
+engine::CharMapLabel* multipleLabel(const std::string& text) {
+    engine::CharMapLabel* label = engine::CharMapLabel::create(text, "tp_number.png", 24, 38, '.');
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setScale(0.8f);
+    return label;
+}
 
-}  // namespace kelp
+}  // namespace kelp::weapons

@@ -1,34 +1,31 @@
-// The weapon panels of the table: the upgrade panel the game scene opens on "ON_SHOW_WEAPON_NODE"
-// (WeaponUpgradeNode, tag 3) and the weapon shop the game logic opens with the shop's list
-// (BuyWeaponUI, named "weaponNode"). Today they keep what they were given; their cards and lists
-// come with the weapon panels' issue.
+// The weapon panels of the table: the upgrade progress under the top-left upgrade button
+// (WeaponUpgradeProgressNode, tag 303), the upgrade panel the game scene opens on
+// "ON_SHOW_WEAPON_NODE" (WeaponUpgradeNode, tag 3) and the weapon shop the game logic opens with
+// the shop's list (BuyWeaponUI, named "weaponNode"); and what the upgrade panels share: the
+// player's values they read and the digits they show the multiples in.
 #pragma once
 
-#include "engine/scene/Node.h"
-#include "game/protocol/PanelRecords.h"
+#include "game/scene/BuyWeaponUI.h"
+#include "game/scene/WeaponUpgradeNode.h"
+#include "game/scene/WeaponUpgradeProgressNode.h"
 
-namespace kelp {
+#include <cstdint>
+#include <string>
 
-class WeaponUpgradeNode : public engine::Node {
-public:
-    static WeaponUpgradeNode* create();
-};
+namespace engine {
+class CharMapLabel;
+}
 
-class BuyWeaponUI : public engine::Node {
-public:
-    static constexpr const char* kName = "weaponNode";
+namespace kelp::weapons {
 
-    static BuyWeaponUI* create();
+// From this highest multiple on there is nothing more to show.
+inline constexpr int32_t kTopMultiple = 20000;
 
-    void onRefreshByInfo(const CMD_S_USER_WEAPON_INFO* record);
-    void onBuyWeaponRes(int first, int second);
+// The user profile's highest unlocked cannon multiple and diamonds.
+int32_t highestMultiple();
+int64_t diamonds();
 
-    bool hasList() const { return hasList_; }
-    int purchases() const { return purchases_; }
+// A number in the "tp_number.png" digits (24 × 38 from "."), centred, at scale 0.8.
+engine::CharMapLabel* multipleLabel(const std::string& text);
 
-private:
-    bool hasList_ = false;
-    int purchases_ = 0;
-};
-
-}  // namespace kelp
+}  // namespace kelp::weapons

@@ -1,6 +1,7 @@
 // The economy of the fishing tables in one place, with defaults (a configuration file can fill
 // it later): what catches pay back, where levels come from and how experience grows, how the
-// cannon's barrels follow its multiple, and how far from a bullet the fish it names may be.
+// cannon's barrels follow its multiple, how far from a bullet the fish it names may be, and the
+// weapon shop's cannons.
 #pragma once
 
 #include "kelp/BuildSettings.h"
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace kelp::server::game {
+
+// A cannon of the weapon shop (a weapon is a cannon type) and its price in diamonds.
+struct WeaponOffer {
+    uint32_t weapon = 0;
+    uint32_t diamond = 0;
+};
 
 struct EconomySettings {
     // The share of the coins fired that catches pay back on average: each fish or group a catch
@@ -45,6 +52,11 @@ struct EconomySettings {
     int dropPercent = 2;
     int bigDropPercent = 25;
     int64_t bigDropMultiple = 100;
+
+    // The cannons the weapon shop sells, once each and for good (types 1 … 8; the plain cannon 0
+    // is everybody's, the energy cannon 9 nobody's).
+    std::vector<WeaponOffer> weapons = {{1, 50},  {2, 100}, {3, 150}, {4, 200},
+                                        {5, 300}, {6, 400}, {7, 500}, {8, 600}};
 };
 
 }  // namespace kelp::server::game

@@ -1,5 +1,7 @@
 #include "server/game/FishingTable.h"
 
+#include "server/game/Weapons.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,7 +13,6 @@ constexpr std::chrono::microseconds kStep{25000};
 // A loop that fell behind catches up this many steps at once; beyond that the sea skips time
 // rather than flood the players.
 constexpr int kMostStepsAtOnce = 8;
-constexpr uint32_t kHighestWeapon = 8;  // 9 is the energy cannon, which no player owns
 constexpr uint32_t kCatchSeedSalt = 0x5BD1E995u;
 
 bool isSkillShot(int32_t skill) {
@@ -136,6 +137,21 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
         case SUB_C_LOCK_FISH: {
             CMD_C_LOCK_FISH lock;
             if (ReadRecord(data, size, lock)) onLock(chair, lock);
+            break;
+        }
+        case SUB_C_UNLOCK_CANNON: {
+            CMD_C_UNLOCK_CANNON unlock;
+            if (ReadRecord(data, size, unlock)) onUnlockCannon(chair, unlock.wChairID);
+            break;
+        }
+        case SUB_C_WEAPON_INFO: {
+            CMD_C_WEAPON_INFO ask;
+            if (ReadRecord(data, size, ask)) onWeaponInfo(chair, ask.wChairID);
+            break;
+        }
+        case SUB_C_BUY_WEAPON: {
+            CMD_C_BUY_WEAPON purchase;
+            if (ReadRecord(data, size, purchase)) onBuyWeapon(chair, purchase);
             break;
         }
         case SUB_C_RENEW_SCENE:
@@ -385,6 +401,90 @@ void FishingTable::sendCoins(uint16_t chair) {
     diamonds.wChairID = chair;
     diamonds.lDiamond = player->diamond;
     sendToReady(diamonds, true);
+}
+
+// ---- Weapons ----
+
+// The next level of the room's ladder, for its diamonds; its gold comes with it. Nothing is
+// answered to a claim for another chair or before the game.
+void FishingTable::onUnlockCannon(uint16_t chair, uint16_t claimedChair) {
+    if (!chairs_[chair].ready) return refuse(chair, Refusal::NotPlaying, "an unlock before the game started");
+    if (claimedChair != chair) return refuse(chair, Refusal::WrongChair, "an unlock naming another chair");
+    const Account* player = host_.player(chair);
+    if (!player) return;
+    const uint32_t highest = player->maxCannonMultiple;
+    CMD_S_CANNON_UNLOCK answer;
+    const room::CannonLevel* next = nextCannonLevel(host_.cannonLevels(), highest);
+    if (next == nullptr) {
+        answer.nResult = kUnlockNothingLeft;
+        return sendTo(chair, answer);
+    }
+    const room::CannonLevel level = *next;
+    answer.nResult = kUnlockTooFewDiamonds;
+    if (player->diamond < int64_t{level.diamond}) return sendTo(chair, answer);
+    // The level first: another room of the same player may have moved it since this one read it.
+    if (!host_.saveMaxCannonMultiple(chair, highest, level.multiple)) {
+        answer.nResult = kUnlockNothingLeft;
+        return sendTo(chair, answer);
+    }
+    holding_ = true;
+    if (!host_.applyMoney(chair, int64_t{level.gold}, -int64_t{level.diamond}, "cannon unlock")) {
+        // The store has fewer diamonds than this room saw: the level goes back.
+        host_.saveMaxCannonMultiple(chair, level.multiple, highest);
+        return sendTo(chair, answer, true);
+    }
+    answer.nResult = kUnlockDone;
+    answer.nMultiple = static_cast<int32_t>(level.multiple);
+    answer.nGold = static_cast<int32_t>(level.gold);
+    answer.nDiamond = static_cast<int32_t>(host_.player(chair)->diamond);
+    sendTo(chair, answer, true);
+    sendCoins(chair);
+}
+
+void FishingTable::onWeaponInfo(uint16_t chair, uint16_t claimedChair) {
+    if (!chairs_[chair].ready) return refuse(chair, Refusal::NotPlaying, "a weapon list before the game started");
+    if (claimedChair != chair) return refuse(chair, Refusal::WrongChair, "a weapon list naming another chair");
+    const std::vector<uint32_t> owned = host_.ownedWeapons(chair);
+    sendTo(chair, weaponList(settings_.economy.weapons, owned, static_cast<uint32_t>(chairs_[chair].cannon.type)));
+}
+
+// A weapon the player owns is put in use; another on sale is bought with diamonds, kept for good
+// and put in use.
+void FishingTable::onBuyWeapon(uint16_t chair, const CMD_C_BUY_WEAPON& request) {
+    if (!chairs_[chair].ready) return refuse(chair, Refusal::NotPlaying, "a weapon purchase before the game started");
+    if (request.wChairID != chair) return refuse(chair, Refusal::WrongChair, "a weapon purchase naming another chair");
+    const Account* player = host_.player(chair);
+    if (!player) return;
+    const uint32_t weapon = request.dwWeaponID;
+    CMD_S_BUY_WEAPON_RESULT answer;
+    answer.nWeaponID = static_cast<int32_t>(weapon);
+    const std::vector<uint32_t> owned = host_.ownedWeapons(chair);
+    const bool mine = weapon == 0 || std::find(owned.begin(), owned.end(), weapon) != owned.end();
+    const WeaponOffer* offer = findWeaponOffer(settings_.economy.weapons, weapon);
+    if (mine || static_cast<int32_t>(weapon) == chairs_[chair].cannon.type) {
+        answer.nResult = kWeaponPutInUse;
+        if (static_cast<int32_t>(weapon) != chairs_[chair].cannon.type && !changeCannonType(chair, weapon))
+            answer.nResult = kWeaponRefused;
+        return sendTo(chair, answer, holding_);
+    }
+    answer.nResult = kWeaponRefused;
+    if (offer == nullptr) return sendTo(chair, answer);
+    answer.nResult = kWeaponTooFewDiamonds;
+    if (player->diamond < int64_t{offer->diamond}) return sendTo(chair, answer);
+    const uint32_t price = offer->diamond;
+    // The weapon first: a purchase of the same weapon in another room pays only once.
+    if (!host_.addWeapon(chair, weapon)) {
+        answer.nResult = changeCannonType(chair, weapon) ? kWeaponPutInUse : kWeaponRefused;
+        return sendTo(chair, answer, holding_);
+    }
+    holding_ = true;
+    if (!host_.applyMoney(chair, 0, -int64_t{price}, "weapon purchase")) {
+        host_.removeWeapon(chair, weapon);
+        return sendTo(chair, answer, true);
+    }
+    answer.nResult = changeCannonType(chair, weapon) ? kWeaponBought : kWeaponRefused;
+    sendTo(chair, answer, true);
+    sendCoins(chair);
 }
 
 // ---- The end of a turn ----

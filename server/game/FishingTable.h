@@ -12,6 +12,10 @@
 // correction for a refused shot, nothing for a refused catch). Catches are decided with the
 // table's own random numbers. Money moves through the room in the loop's turn; what reports it
 // waits until the turn is committed.
+//
+// Weapons: an unlock buys the next level of the room's cannon ladder for its diamonds and pays its
+// gold in the same turn; the weapon shop lists the cannons on sale, sells each once for good and
+// puts an owned one in use.
 #pragma once
 
 #include "game/protocol/GameRecords.h"
@@ -105,6 +109,9 @@ private:
     void onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request);
     void onChangeMultiple(uint16_t chair, uint16_t claimedChair, int direction);
     void onLock(uint16_t chair, const CMD_C_LOCK_FISH& lock);
+    void onUnlockCannon(uint16_t chair, uint16_t claimedChair);
+    void onWeaponInfo(uint16_t chair, uint16_t claimedChair);
+    void onBuyWeapon(uint16_t chair, const CMD_C_BUY_WEAPON& request);
     void refuse(uint16_t chair, Refusal why, const char* what);
     void refuseShot(uint16_t chair, Refusal why, const char* what);
     void setMultiple(uint16_t chair, int32_t multiple);

@@ -1,5 +1,7 @@
 #include "server/host/ServerConfig.h"
 
+#include "server/game/Weapons.h"
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -212,7 +214,8 @@ void roomKeys(Keys<Options>& k) {
     Keys<Level> level;
     level.integer("multiple", KELP_ITEM(Level, multiple), 1, 1'000'000, "the cannon multiple").required();
     level.integer("diamond", KELP_ITEM(Level, diamond), 0, kUInt32, "diamonds it costs to unlock");
-    level.integer("gold", KELP_ITEM(Level, gold), 0, kUInt32, "coins it pays when unlocked");
+    // The unlock's answer carries the coins as a 32-bit signed number.
+    level.integer("gold", KELP_ITEM(Level, gold), 0, kInt32, "coins it pays when unlocked");
     k.list("room.cannon_levels", KELP_FIELD(room.cannonLevels), level, 64,
            "the cannon multiples a room offers, ascending (a room's own start at its min_cannon_multiple), each with",
            [](const Level& l) { return "multiple " + std::to_string(l.multiple); }, config::ListStyle::Inline);
@@ -326,6 +329,13 @@ void economyKeys(Keys<Options>& k) {
               "and a catch paying big_drop_multiple or more this many");
     k.integer("economy.big_drop_multiple", KELP_FIELD(tables.economy.bigDropMultiple), 1, 1'000'000'000,
               "the multiple of a big catch");
+    using Offer = game::WeaponOffer;
+    Keys<Offer> offer;
+    offer.integer("weapon", KELP_ITEM(Offer, weapon), 1, game::kHighestWeapon, "the cannon type").required();
+    offer.integer("diamond", KELP_ITEM(Offer, diamond), 0, kUInt32, "its price in diamonds");
+    k.list("economy.weapons", KELP_FIELD(tables.economy.weapons), offer, game::kHighestWeapon,
+           "the cannons the weapon shop sells, once each and for good, in the shop's order, each with",
+           [](const Offer& o) { return "weapon " + std::to_string(o.weapon); }, config::ListStyle::Inline);
 }
 
 #undef KELP_FIELD

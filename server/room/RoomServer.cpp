@@ -95,6 +95,32 @@ public:
         user->enterPacket.reset();
         return true;
     }
+    bool saveMaxCannonMultiple(uint16_t index, uint32_t from, uint32_t to) override {
+        User* user = seated(index);
+        if (!user) return false;
+        const uint32_t userId = user->account.userId;
+        switch (room_.context_.money.saveMaxCannonMultiple(userId, from, to, this)) {
+            case AccountStore::Changed::Done:
+                user->account.maxCannonMultiple = to;
+                user->enterPacket.reset();
+                return true;
+            case AccountStore::Changed::Refused: room_.reload(userId); return false;
+            case AccountStore::Changed::Failed: return false;
+        }
+        return false;
+    }
+    std::vector<uint32_t> ownedWeapons(uint16_t index) const override {
+        User* user = seated(index);
+        return user ? room_.context_.money.ownedWeapons(user->account.userId) : std::vector<uint32_t>{};
+    }
+    bool addWeapon(uint16_t index, uint32_t weapon) override {
+        User* user = seated(index);
+        return user && room_.context_.money.addWeapon(user->account.userId, weapon, this) == WeaponStore::Added::New;
+    }
+    bool removeWeapon(uint16_t index, uint32_t weapon) override {
+        User* user = seated(index);
+        return user && room_.context_.money.removeWeapon(user->account.userId, weapon, this);
+    }
     const std::vector<CannonLevel>& cannonLevels() const override { return room_.settings_.cannonLevels; }
     void log(uint16_t index, const std::string& line) override {
         User* user = seated(index);

@@ -1,7 +1,8 @@
 // Where a table's game plugs into the room server: one TableSimulation per table, made by a
 // factory, told who sits and leaves, given the table's game records (main 200), and acting on the
 // table through its TableHost (its room's kind, enter score and cannon multiples; send to a chair
-// or the whole table, pay or charge a player, keep a player's level, announce a big win).
+// or the whole table, pay or charge a player, keep a player's level, highest cannon multiple and
+// weapons, announce a big win).
 // Money moves in the loop's turn and is committed when the turn ends; the table hears of it and
 // only then sends what reports it. Everything runs on the event loop thread.
 #pragma once
@@ -47,6 +48,15 @@ public:
     virtual bool grantItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*count*/, const char* /*reason*/) {
         return false;
     }
+    // Moves the seated player's highest unlocked cannon multiple from `from` to `to` in this turn
+    // (player(chair) shows it at once); false when the store holds another one (the account is
+    // read again) or when it fails.
+    virtual bool saveMaxCannonMultiple(uint16_t /*chair*/, uint32_t /*from*/, uint32_t /*to*/) { return false; }
+    // The weapons the seated player bought; one more in this turn (false when he has it already or
+    // it fails), or one taken back.
+    virtual std::vector<uint32_t> ownedWeapons(uint16_t /*chair*/) const { return {}; }
+    virtual bool addWeapon(uint16_t /*chair*/, uint32_t /*weapon*/) { return false; }
+    virtual bool removeWeapon(uint16_t /*chair*/, uint32_t /*weapon*/) { return false; }
     // The cannon multiples of the room and the diamonds that unlock them.
     virtual const std::vector<CannonLevel>& cannonLevels() const {
         static const std::vector<CannonLevel> levels = defaultCannonLevels();

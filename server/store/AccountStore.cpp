@@ -37,12 +37,15 @@ AccountStore::AccountStore(Database& db)
           "phone_bill = phone_bill + ?4 WHERE user_id = ?1 AND gold + ?2 >= 0 AND "
           "diamond + ?3 >= 0 AND phone_bill + ?4 >= 0 RETURNING gold, diamond, phone_bill")),
       setProgress_(db.prepare("UPDATE accounts SET level = ?2, experience = ?3 WHERE user_id = ?1")),
-      setCannonType_(db.prepare("UPDATE accounts SET cannon_type = ?2 WHERE user_id = ?1")) {}
+      setCannonType_(db.prepare("UPDATE accounts SET cannon_type = ?2 WHERE user_id = ?1")),
+      setMaxCannonMultiple_(db.prepare(
+          "UPDATE accounts SET max_cannon_multiple = ?3 WHERE user_id = ?1 AND max_cannon_multiple = ?2")) {}
 
 bool AccountStore::ready() const {
     return byName_.valid() && byGameId_.valid() && byUserId_.valid() && byVisitor_.valid() &&
            nextGameId_.valid() && insert_.valid() && logMoney_.valid() &&
-           setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid();
+           setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid() &&
+           setMaxCannonMultiple_.valid();
 }
 
 std::optional<Account> AccountStore::readOne(Statement& query) {
@@ -174,6 +177,12 @@ bool AccountStore::setProgress(uint32_t userId, uint32_t level, int64_t experien
 bool AccountStore::setCannonType(uint32_t userId, uint32_t cannonType) {
     setCannonType_.bind(1, int64_t{userId}).bind(2, int64_t{cannonType});
     return setCannonType_.run() && db_.changes() == 1;
+}
+
+AccountStore::Changed AccountStore::setMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to) {
+    setMaxCannonMultiple_.bind(1, int64_t{userId}).bind(2, int64_t{from}).bind(3, int64_t{to});
+    if (!setMaxCannonMultiple_.run()) return Changed::Failed;
+    return db_.changes() == 1 ? Changed::Done : Changed::Refused;
 }
 
 bool AccountStore::setEvaluateState(uint32_t userId, uint8_t state) {

@@ -10,7 +10,7 @@ namespace kelp::server {
 
 MoneyLedger::MoneyLedger(AccountStore& accounts, asio::io_context& loop, std::function<int64_t()> now,
                          ServerLog& log)
-    : accounts_(accounts), db_(accounts.database()), loop_(loop), now_(std::move(now)), log_(log) {
+    : accounts_(accounts), db_(accounts.database()), weapons_(db_), loop_(loop), now_(std::move(now)), log_(log) {
     db_.setOpenTransactionCloser([this] { commit(); });
 }
 
@@ -67,6 +67,33 @@ bool MoneyLedger::saveCannonType(uint32_t userId, uint32_t cannonType, Listener*
         ++writes_;
         return true;
     }
+    return false;
+}
+
+AccountStore::Changed MoneyLedger::saveMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to,
+                                                         Listener* listener) {
+    if (!begin(listener)) return AccountStore::Changed::Failed;
+    const AccountStore::Changed changed = accounts_.setMaxCannonMultiple(userId, from, to);
+    if (changed == AccountStore::Changed::Done) ++writes_;
+    if (changed == AccountStore::Changed::Failed) broken_ = true;
+    return changed;
+}
+
+WeaponStore::Added MoneyLedger::addWeapon(uint32_t userId, uint32_t weaponId, Listener* listener) {
+    if (!begin(listener)) return WeaponStore::Added::Failed;
+    const WeaponStore::Added added = weapons_.add(userId, weaponId);
+    if (added == WeaponStore::Added::New) ++writes_;
+    if (added == WeaponStore::Added::Failed) broken_ = true;
+    return added;
+}
+
+bool MoneyLedger::removeWeapon(uint32_t userId, uint32_t weaponId, Listener* listener) {
+    if (!begin(listener)) return false;
+    if (weapons_.remove(userId, weaponId)) {
+        ++writes_;
+        return true;
+    }
+    broken_ = true;
     return false;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "server/store/AccountStore.h"
+#include "server/store/WeaponStore.h"
 
 #include <asio/io_context.hpp>
 
@@ -53,6 +54,14 @@ public:
     // The player's level and experience, and cannon type, in this turn.
     bool saveProgress(uint32_t userId, uint32_t level, int64_t experience, Listener* listener);
     bool saveCannonType(uint32_t userId, uint32_t cannonType, Listener* listener);
+    // The player's highest unlocked cannon multiple from `from` to `to` in this turn; Refused when
+    // the store holds another one. A failed write rolls the turn back.
+    AccountStore::Changed saveMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to, Listener* listener);
+    // The weapons the player bought; one more (Owned: he had it already) or one taken back, in
+    // this turn. A failed write rolls the turn back.
+    std::vector<uint32_t> ownedWeapons(uint32_t userId) { return weapons_.owned(userId); }
+    WeaponStore::Added addWeapon(uint32_t userId, uint32_t weaponId, Listener* listener);
+    bool removeWeapon(uint32_t userId, uint32_t weaponId, Listener* listener);
 
     // A listener that goes away before its turn ends.
     void forget(Listener* listener);
@@ -67,6 +76,7 @@ private:
 
     AccountStore& accounts_;
     Database& db_;
+    WeaponStore weapons_;
     asio::io_context& loop_;
     std::function<int64_t()> now_;
     ServerLog& log_;

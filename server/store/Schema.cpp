@@ -2,6 +2,7 @@
 
 #include "server/store/Database.h"
 #include "server/store/ServiceSchema.h"
+#include "server/store/WeaponStore.h"
 
 #include <cstdlib>
 
@@ -88,6 +89,7 @@ struct Migration {
 };
 const Migration kMigrations[] = {
     {2, kAccountServiceTables},
+    {3, kWeaponTables},
 };
 
 int storedVersion(Database& db) {

@@ -59,12 +59,13 @@ public:
     AccountStore& accounts() { return *accounts_; }
     MoneyLedger& ledger() { return *ledger_; }
 
-    // A new account with these coins sits on the chair and starts its game.
-    uint32_t seat(uint16_t chair, int64_t gold, uint32_t maxMultiple = 1000) {
+    // A new account with these coins (and diamonds) sits on the chair and starts its game.
+    uint32_t seat(uint16_t chair, int64_t gold, uint32_t maxMultiple = 1000, int64_t diamonds = 0) {
         Account a;
         a.account = a.nickName = "player" + std::to_string(chair) + "-" + std::to_string(++made_);
         a.passwordHash = "h";
         a.gold = gold;
+        a.diamond = diamonds;
         a.maxCannonMultiple = maxMultiple;
         EXPECT_EQ(accounts_->create(a, {}, 1), AccountStore::Created::Ok);
         players_[chair] = *accounts_->findByUserId(a.userId);
@@ -171,6 +172,7 @@ public:
         return n;
     }
     int64_t storedGold(uint16_t chair) { return accounts_->findByUserId(players_.at(chair).userId)->gold; }
+    Account stored(uint16_t chair) { return *accounts_->findByUserId(players_.at(chair).userId); }
     const Account& player(uint16_t chair) { return players_.at(chair); }
 
     // ---- TableHost ----
@@ -211,6 +213,31 @@ public:
         it->second.cannonType = type;
         return true;
     }
+    bool saveMaxCannonMultiple(uint16_t chair, uint32_t from, uint32_t to) override {
+        auto it = players_.find(chair);
+        if (it == players_.end()) return false;
+        if (ledger_->saveMaxCannonMultiple(it->second.userId, from, to, this) != AccountStore::Changed::Done) {
+            it->second = *accounts_->findByUserId(it->second.userId);
+            return false;
+        }
+        it->second.maxCannonMultiple = to;
+        return true;
+    }
+    std::vector<uint32_t> ownedWeapons(uint16_t chair) const override {
+        auto it = players_.find(chair);
+        return it == players_.end() ? std::vector<uint32_t>{} : ledger_->ownedWeapons(it->second.userId);
+    }
+    bool addWeapon(uint16_t chair, uint32_t weapon) override {
+        auto it = players_.find(chair);
+        return it != players_.end() && ledger_->addWeapon(it->second.userId, weapon, this) == WeaponStore::Added::New;
+    }
+    bool removeWeapon(uint16_t chair, uint32_t weapon) override {
+        auto it = players_.find(chair);
+        return it != players_.end() && ledger_->removeWeapon(it->second.userId, weapon, this);
+    }
+    // The cannon ladder the table's room offers.
+    std::vector<room::CannonLevel> levels = room::defaultCannonLevels();
+    const std::vector<room::CannonLevel>& cannonLevels() const override { return levels; }
     bool grantItem(uint16_t chair, int32_t item, int64_t count, const char*) override {
         if (!keepsItems) return false;
         items[{chair, item}] += count;

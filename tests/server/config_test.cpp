@@ -97,6 +97,7 @@ TEST(Config, APrintedConfigurationReadsBackUnchanged) {
     o.tables.sea.waves.school.maxSeconds = 1.0 / 3.0;
     o.tables.economy.returnRate = 0.1 + 0.2;
     o.tables.economy.dropItems = {1013};
+    o.tables.economy.weapons = {{8, 999}, {2, 0}};
 
     const std::string printed = printConfig(o);
     std::vector<std::string> problems;
@@ -112,6 +113,9 @@ TEST(Config, APrintedConfigurationReadsBackUnchanged) {
     EXPECT_EQ(back.tables.economy.returnRate, o.tables.economy.returnRate) << "bit for bit";
     EXPECT_EQ(back.tables.sea.tideSeconds, 0.1f);
     EXPECT_EQ(back.tables.sea.waves.school.maxSeconds, 1.0 / 3.0);
+    ASSERT_EQ(back.tables.economy.weapons.size(), 2u);
+    EXPECT_EQ(back.tables.economy.weapons[0].weapon, 8u);
+    EXPECT_EQ(back.tables.economy.weapons[0].diamond, 999u);
 
     // An unset seed is left out, and stays unset.
     EXPECT_FALSE(readConfig(printConfig(ServerOptions{})).seed);
@@ -145,6 +149,10 @@ TEST(Config, FaultsAreRefusedWithTheirKeyAndLine) {
          "cfg.toml:5: rooms[1] is fishing room 2 again (rooms[0] is the same)"},
         {"[room]\ncannon_levels = [\n  { multiple = 1 },\n  { multiple = 0 },\n]\n",
          "cfg.toml:4: room.cannon_levels[1].multiple wants an integer from 1 to 1000000, not 0"},
+        {"[room]\ncannon_levels = [{ multiple = 5, gold = 2147483648 }]\n",
+         "cfg.toml:2: room.cannon_levels[0].gold wants an integer from 0 to 2147483647, not 2147483648"},
+        {"[economy]\nweapons = [{ weapon = 9, diamond = 1 }]\n",
+         "cfg.toml:2: economy.weapons[0].weapon wants an integer from 1 to 8, not 9"},
         // Across keys, and TOML itself.
         {"[broadcast]\nred_packet_min_seconds = 700\n", "cfg.toml:2: broadcast.red_packet_min_seconds is above red_packet_max_seconds"},
         {"[server]\nlisten_port = 1\nlisten_port = 2\n", "cfg.toml:3: "},

@@ -355,11 +355,23 @@ void describe(const CMD_S_CANNON_UNLOCK& r, Json& f) {
     put(f, "nDiamond", r.nDiamond);
 }
 
-void describe(const CMD_S_USER_WEAPON_INFO& r, Json& f) { hex(f, "cbData", r.cbData, sizeof r.cbData); }
+void describe(const CMD_S_USER_WEAPON_INFO& r, Json& f) {
+    put(f, "dwCount", r.dwCount);
+    put(f, "dwCurrentWeapon", r.dwCurrentWeapon);
+    Json weapons = Json::array();
+    for (const tagWeaponOffer& w : r.weapons) {
+        Json one;
+        put(one, "dwWeaponID", w.dwWeaponID);
+        put(one, "dwPrice", w.dwPrice);
+        put(one, "dwOwned", w.dwOwned);
+        weapons.push_back(std::move(one));
+    }
+    f["weapons"] = std::move(weapons);
+}
 
 void describe(const CMD_S_BUY_WEAPON_RESULT& r, Json& f) {
-    put(f, "nFirst", r.nFirst);
-    put(f, "nSecond", r.nSecond);
+    put(f, "nResult", r.nResult);
+    put(f, "nWeaponID", r.nWeaponID);
 }
 
 void describe(const CMD_C_BUY_WEAPON& r, Json& f) {

@@ -185,8 +185,8 @@ TEST_F(Dispatch, TheWeaponShopResultWithoutAShopChangesNothing) {
     tick(0.05f);
     auto* shop = engine::Director::getInstance()->getRunningScene()->getChildByName<BuyWeaponUI>(BuyWeaponUI::kName);
     ASSERT_NE(shop, nullptr);
-    EXPECT_TRUE(deliver(CMD_S_BUY_WEAPON_RESULT{1, 2}));
-    EXPECT_EQ(shop->purchases(), 1);
+    EXPECT_TRUE(deliver(CMD_S_BUY_WEAPON_RESULT{kWeaponPutInUse, 2}));
+    EXPECT_EQ(shop->currentWeapon(), 2);
 }
 
 TEST_F(Dispatch, AnUnlockedCannonRainsGold) {

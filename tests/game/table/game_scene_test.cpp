@@ -67,6 +67,7 @@ public:
     void ChanageCannon(bool up) override { real_->ChanageCannon(up); }
     void unlockCannonReq() override { real_->unlockCannonReq(); }
     void weaponInfoReq() override { real_->weaponInfoReq(); }
+    void onBuyWeapon(int weaponId) override { real_->onBuyWeapon(weaponId); }
     void onShowReward(int c, SPoint f, int64_t coins, int t, float x) override { real_->onShowReward(c, f, coins, t, x); }
     void onShowDiamondReward(int c, SPoint f, int64_t d, int t) override { real_->onShowDiamondReward(c, f, d, t); }
     bool CanFire() override { return real_->CanFire(); }
