@@ -72,17 +72,34 @@ fi
 step "fuzzers (${FUZZ_SECONDS}s each)"
 if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELP_FUZZ=ON -DKELP_BUILD_TESTS=OFF -DKELP_BUILD_BENCH=OFF -- fuzz_targets; then
-  for fuzzer in "$KELP_ROOT"/build-fuzz/fuzz/*/fuzz_*; do
-    [[ -x $fuzzer ]] || continue
+  # One fuzzer a core at a time; each reports when it ends.
+  fuzz_one() {
+    local fuzzer=$1 name corpus work
     name=$(basename "$fuzzer")
     corpus="$KELP_ROOT/fuzz/corpus/${name#fuzz_}"
     work=$(mktemp -d)
     cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-    echo "-- $name"
-    if ! "$fuzzer" -max_total_time="$FUZZ_SECONDS" "$work" > "$work.log" 2>&1; then
-      tail -n 40 "$work.log"; status=1; echo "!! failed: $name"
+    if "$fuzzer" -max_total_time="$FUZZ_SECONDS" "$work" > "$work.log" 2>&1; then
+      echo "-- $name"
+    else
+      echo "-- $name"; tail -n 40 "$work.log"; echo "!! failed: $name"
+      rm -rf "$work" "$work.log"; return 1
     fi
     rm -rf "$work" "$work.log"
+  }
+  running=0
+  for fuzzer in "$KELP_ROOT"/build-fuzz/fuzz/*/fuzz_*; do
+    [[ -x $fuzzer ]] || continue
+    if ((running >= KELP_JOBS)); then
+      wait -n || status=1
+      running=$((running - 1))
+    fi
+    fuzz_one "$fuzzer" &
+    running=$((running + 1))
+  done
+  while ((running > 0)); do
+    wait -n || status=1
+    running=$((running - 1))
   done
 else
   status=1

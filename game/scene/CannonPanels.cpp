@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/panels/ChatPanels.h"
 
 namespace kelp {
 
@@ -20,6 +21,7 @@ void openCannonPanel(CannonPanel panel) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr || scene->getChildByTag(kCannonPanelTag)) return;
     engine::Node* node = factory() ? factory()(panel) : nullptr;
+    if (node == nullptr && panel == CannonPanel::Chat) node = ChatLayer::create();
     if (node == nullptr) node = engine::Node::create();
     node->setPosition(640, 360);
     scene->addChild(node, kCannonPanelZ, kCannonPanelTag);

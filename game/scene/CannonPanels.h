@@ -1,6 +1,7 @@
 // The panels the local cannon's function buttons open over the table: the chat panel and the
-// settings panel. They belong to screens built elsewhere, which install their maker here; until
-// one is installed, an empty panel holds the place (the running scene's child with tag 300).
+// settings panel. A screen built elsewhere may install its maker here; without one, the chat
+// button opens the table's own ChatLayer and an empty panel holds the settings' place (the running
+// scene's child with tag 300).
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "game/panels/ChatPanels.h"
 #include "game/scene/CoinStacks.h"
 #include "game/scene/EffectParts.h"
 #include "game/scene/IGameController.h"
@@ -29,6 +30,19 @@ constexpr Panel kTablePanels[] = {{0, -400, -312, false}, {1, 400, -312, false},
 constexpr Panel kPkPanels[] = {{4, 200, -312, false}, {5, 200, 312, true}};
 
 constexpr int kBlinkAction = 77;
+constexpr int kBubbleTags = 100;
+constexpr float kBubbleOffset = 90;
+constexpr float kBubbleSeconds = 4;
+
+void addBubble(GamerLayer* layer, GamerNode* panel, int panelNumber, CMessageNode* bubble) {
+    const int tag = kBubbleTags + panelNumber;
+    layer->removeChildByTag(tag);
+    const engine::Vec2 at = panel->getPosition();
+    bubble->setPosition(at.x, at.y + (bubble->isUpper() ? -kBubbleOffset : kBubbleOffset));
+    layer->addChild(bubble, 10, tag);
+    bubble->onFadeToDelete(kBubbleSeconds);
+}
+
 constexpr const char* kFont = "Droid Sans";
 const engine::Vec2 kFirstFacePlace(-80, -2);
 const engine::Vec2 kFirstBadgePlace(-100, -15);
@@ -327,12 +341,22 @@ void GamerLayer::onUpdateLevel(int chair, int level, int64_t experience) {
 
 void GamerLayer::onUpdateProgressTimer(int /*chair*/, float /*value*/) {}
 
+// A relayed chat message: its bubble replaces the chair's earlier one, 90 below a panel at the
+// top of the screen (chairs 2 and 3; in a PK game every chair but 0) and 90 above the others.
 void GamerLayer::onInsertMessageById(int chair, int phrase) {
-    if (GamerNode* panel = panelOf(chair)) panel->showMessage(phrase, {});
+    GamerNode* panel = panelOf(chair);
+    if (panel == nullptr) return;
+    panel->showMessage(phrase, {});
+    const bool upper = gameType_ == 2 ? chair != 0 : chair == 2 || chair == 3;
+    addBubble(this, panel, tagOf(chair), CMessageNode::create(upper, phrase));
 }
 
 void GamerLayer::onInsertMessageByMe(int chair, const std::string& text) {
-    if (GamerNode* panel = panelOf(chair)) panel->showMessage(-1, text);
+    GamerNode* panel = panelOf(chair);
+    if (panel == nullptr) return;
+    panel->showMessage(-1, text);
+    const bool upper = gameType_ == 2 ? chair != 0 : chair == 2 || chair == 3;
+    addBubble(this, panel, tagOf(chair), CMessageNode::create(upper, text));
 }
 
 void GamerLayer::onInsertCoins(int chair, int count, int64_t coins) {

@@ -174,7 +174,10 @@ std::optional<Catch> drawCatch(Sea& sea, const CatchTarget& target, int named, S
     const double chance = economy.returnRate / (static_cast<double>(caught.multiple) * named);
     const double draw = static_cast<double>(random.next()) / 4294967296.0;
     if (draw >= chance) return std::nullopt;
-    for (uint32_t id : victims) sea.remove(id);
+    for (uint32_t id : victims) {
+        if (const CFish* fish = sea.find(id)) caught.kinds.push_back(fish->GetKind());
+        sea.remove(id);
+    }
     return caught;
 }
 

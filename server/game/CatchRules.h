@@ -55,6 +55,7 @@ struct Catch {
     uint32_t shownOn = 0;          // the fish the players' screens show it on (a group's first member)
     int64_t multiple = 0;          // what it pays, in bullet multiples
     std::vector<uint32_t> listed;  // the catch record's further fish (at most 50)
+    std::vector<uint16_t> kinds;   // the kinds of every fish that left the sea with it
 };
 
 // Draws for one of `named` targets: taken with chance returnRate ÷ (its pay × named), at most 1.

@@ -1,5 +1,11 @@
 #include "server/game/FishingTable.h"
 
+#include "server/game/DailyTasks.h"
+#include "server/game/MatchContest.h"
+#include "server/game/PkContest.h"
+#include "server/game/ReliefFund.h"
+#include "server/game/TableChat.h"
+#include "server/game/TreasureHunt.h"
 #include "server/game/Weapons.h"
 
 #include <algorithm>
@@ -14,6 +20,11 @@ constexpr std::chrono::microseconds kStep{25000};
 // rather than flood the players.
 constexpr int kMostStepsAtOnce = 8;
 constexpr uint32_t kCatchSeedSalt = 0x5BD1E995u;
+// The services' own kinds of refusal are logged in the bits above the table's.
+constexpr uint32_t kServiceRefusalBits = 16;
+constexpr int32_t kMatchRoom = 0;
+constexpr int32_t kFishingRoom = 1;
+constexpr int32_t kPkRoom = 2;
 
 bool isSkillShot(int32_t skill) {
     return skill == kSkillLaser || skill == kSkillBombSmall || skill == kSkillBombMedium || skill == kSkillBombLarge;
@@ -24,7 +35,7 @@ uint32_t bit(uint16_t chair) { return chair < 32 ? 1u << chair : 0u; }
 }  // namespace
 
 FishingTable::FishingTable(room::TableHost& host, std::shared_ptr<const SeaAssets> assets,
-                           const TableSettings& settings, uint32_t seed)
+                           const TableSettings& settings, uint32_t seed, std::shared_ptr<MatchRounds> rounds)
     : host_(host),
       assets_(std::move(assets)),
       levels_(loadLevelTable(settings.economy.levelTableFile, nullptr)),
@@ -35,9 +46,49 @@ FishingTable::FishingTable(room::TableHost& host, std::shared_ptr<const SeaAsset
       chairs_(host.chairCount()),
       timer_(host.loop()) {
     sea_.setListener(this);
+    makeServices(std::move(rounds));
 }
 
 FishingTable::~FishingTable() { sea_.setListener(nullptr); }
+
+void FishingTable::makeServices(std::shared_ptr<MatchRounds> rounds) {
+    const ContestSettings& contests = settings_.contests;
+    const plaza::RoomInfo& room = host_.room().info;
+    TableOutlet& outlet = *this;
+    if (room.roomType == kMatchRoom) {
+        if (!rounds) rounds = std::make_shared<MatchRounds>(contests, [&host = host_] { return host.nowSeconds(); });
+        auto match = std::make_unique<MatchContest>(outlet, contests, std::move(rounds));
+        contest_ = match.get();
+        services_.push_back(std::move(match));
+    } else if (room.roomType == kPkRoom) {
+        auto pk = std::make_unique<PkContest>(outlet, contests);
+        contest_ = pk.get();
+        services_.push_back(std::move(pk));
+    } else if (room.roomType == kFishingRoom) {
+        services_.push_back(std::make_unique<DailyTasks>(outlet, contests));
+        services_.push_back(std::make_unique<ReliefFund>(outlet, contests));
+        if (room.roomId == contests.treasureMapRoomId) {
+            config_.nTreasureMapOn = 1;
+            config_.nTreasureMapSeconds = contests.treasureMapSeconds;
+            services_.push_back(std::make_unique<TreasureHunt>(outlet, contests));
+        }
+    }
+    services_.push_back(std::make_unique<TableChat>(outlet, contests));
+}
+
+void FishingTable::step() {
+    sea_.step();
+    for (auto& service : services_) service->onStep();
+}
+
+void FishingTable::logOnce(uint16_t chair, uint32_t kind, const char* what) {
+    if (chair >= chairs_.size() || kind >= 32 - kServiceRefusalBits) return;
+    Chair& c = chairs_[chair];
+    const uint32_t mask = 1u << (kind + kServiceRefusalBits);
+    if (c.refusalsLogged & mask) return;
+    c.refusalsLogged |= mask;
+    host_.log(chair, std::string(what) + " (chair " + std::to_string(chair) + "; further ones are not logged)");
+}
 
 uint32_t FishingTable::sceneId() const { return static_cast<uint32_t>(sea_.scene()); }
 
@@ -52,6 +103,7 @@ void FishingTable::onPlayerSit(uint16_t chair) {
 }
 
 void FishingTable::onPlayerLeave(uint16_t chair) {
+    for (auto& service : services_) service->onPlayerLeave(chair);
     if (chair < chairs_.size()) chairs_[chair] = Chair{};
     for (const Chair& c : chairs_)
         if (c.seated) return;
@@ -66,6 +118,7 @@ void FishingTable::onPlayerReady(uint16_t chair) {
     sendSea(chair);
     // A player who sits down without the coins of a shot learns it at once.
     checkCannonState(chair);
+    for (auto& service : services_) service->onPlayerReady(chair);
 }
 
 void FishingTable::sendRules(uint16_t chair) {
@@ -164,7 +217,11 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
                 sendSea(chair);
             }
             break;
-        default: break;  // the skills and contests of later tables
+        default:
+            // The contests and side services; the skills of later tables.
+            for (auto& service : services_)
+                if (service->onRecord(chair, sub, data, size)) break;
+            break;
     }
     return Verdict::Accept;
 }
@@ -182,6 +239,15 @@ void FishingTable::refuse(uint16_t chair, Refusal why, const char* what) {
 void FishingTable::refuseShot(uint16_t chair, Refusal why, const char* what) {
     refuse(chair, why, what);
     if (!chairs_[chair].ready) return;
+    if (contest_) {
+        // The shooter's own echo carries the bullets it still has; it draws nothing.
+        CMD_S_CREATE_BULLET correction;
+        correction.wChairID = chair;
+        correction.cbFly = 0;
+        correction.lCoins = contest_->bulletsLeft(chair);
+        sendTo(chair, correction);
+        return;
+    }
     CMD_S_UPDATE_USER_SCORE correction;
     correction.wChairID = chair;
     correction.lScore = coinsOf(chair);
@@ -195,6 +261,8 @@ int64_t FishingTable::coinsOf(uint16_t chair) const {
 }
 
 void FishingTable::checkCannonState(uint16_t chair, bool tellAnyway) {
+    // A contest's shots are paid from its bullets: the coins never hold the cannon.
+    if (contest_) return;
     Chair& c = chairs_[chair];
     const bool enough = coinsOf(chair) >= std::max(config_.nMinFireCoins, 1);
     if (enough != c.cannonOff && !tellAnyway) return;
@@ -218,18 +286,28 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
     // Lasers and bombs come with a started skill, which these tables do not give yet.
     if (isSkillShot(shot.nSkillID)) return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
 
+    for (const auto& service : services_)
+        if (!service->allowsShots(chair)) return refuseShot(chair, Refusal::NotPlaying, "a shot after the game's end");
+
     int32_t multiple = c.cannon.multiple;
-    if (coinsOf(chair) < multiple) {
-        // As the client does: too few coins for the cannon fire one shot of the lowest multiple.
-        const Account* player = host_.player(chair);
-        const int32_t lowest = player ? cannonMultiples(host_.cannonLevels(), host_.room(), *player).front() : multiple;
-        if (coinsOf(chair) < lowest) return refuseShot(chair, Refusal::NoCoins, "a shot without the coins");
-        multiple = lowest;
-        setMultiple(chair, lowest);
+    int64_t left = 0;
+    if (contest_) {
+        left = contest_->spendShot(chair, multiple);
+        if (left < 0) return refuseShot(chair, Refusal::NoCoins, "a shot without contest bullets");
+    } else {
+        if (coinsOf(chair) < multiple) {
+            // As the client does: too few coins for the cannon fire one shot of the lowest multiple.
+            const Account* player = host_.player(chair);
+            const int32_t lowest = player ? cannonMultiples(host_.cannonLevels(), host_.room(), *player).front() : multiple;
+            if (coinsOf(chair) < lowest) return refuseShot(chair, Refusal::NoCoins, "a shot without the coins");
+            multiple = lowest;
+            setMultiple(chair, lowest);
+        }
+        if (!host_.applyMoney(chair, -int64_t{multiple}, 0, "shot"))
+            return refuseShot(chair, Refusal::NoCoins, "a shot the store refused");
+        holding_ = true;
+        left = coinsOf(chair);
     }
-    if (!host_.applyMoney(chair, -int64_t{multiple}, 0, "shot"))
-        return refuseShot(chair, Refusal::NoCoins, "a shot the store refused");
-    holding_ = true;
 
     FlyingBullet bullet;
     bullet.id = shot.dwBulletID;
@@ -248,12 +326,14 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
     echo.wCannonType = static_cast<uint16_t>(c.cannon.type);
     echo.nMultiple = multiple;
     echo.fAngle = shot.fAngle;
-    echo.lCoins = coinsOf(chair);
+    echo.lCoins = left;
     echo.dwSkillID = static_cast<uint32_t>(shot.nSkillID);
     echo.nSkillParam = shot.nSkillParam;
-    sendToReady(echo, true);
-    gainExperience(chair, int64_t{multiple} * settings_.economy.experiencePerCoin);
+    sendToReady(echo, !contest_);
+    // A contest's bullets are not coins: they bring no experience.
+    if (!contest_) gainExperience(chair, int64_t{multiple} * settings_.economy.experiencePerCoin);
     checkCannonState(chair);
+    for (auto& service : services_) service->onCoins(chair);
 }
 
 void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
@@ -278,23 +358,32 @@ void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
 
 void FishingTable::pay(uint16_t chair, const Catch& caught, const FlyingBullet& bullet) {
     const int64_t won = caught.multiple * bullet.multiple;
-    if (!host_.applyMoney(chair, won, 0, "catch")) return;
-    holding_ = true;
     CMD_S_CATCH_FISH record;
+    if (contest_) {
+        // A contest's catch adds to the contest score; the catcher's coins stay as they are.
+        record.lCoins = contest_->addScore(chair, won);
+        record.fPkProgress = contest_->progress();
+    } else {
+        if (!host_.applyMoney(chair, won, 0, "catch")) return;
+        holding_ = true;
+        record.lCoins = coinsOf(chair);
+    }
     record.dwChairID = chair;
     record.lCoinsWon = won;
     record.dwFishID = caught.reportedId;
     record.fRewardFactor = static_cast<float>(caught.multiple);
-    record.lCoins = coinsOf(chair);
     const size_t listed = std::min(caught.listed.size(), static_cast<size_t>(kCatchRecordFish));
     std::copy_n(caught.listed.begin(), listed, record.dwCaughtIDs);
     record.nCaughtCount = static_cast<int32_t>(listed);
     const Account* player = host_.player(chair);
     record.lDiamonds = player ? player->diamond : 0;
-    sendToReady(record, true);
+    sendToReady(record, !contest_);
+    for (auto& service : services_) service->onCatch(chair, won, caught.kinds);
+    if (contest_) return;
     heldWins_.emplace_back(chair, won);
     maybeDrop(chair, caught);
     checkCannonState(chair);
+    for (auto& service : services_) service->onCoins(chair);
 }
 
 void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
@@ -491,6 +580,7 @@ void FishingTable::onBuyWeapon(uint16_t chair, const CMD_C_BUY_WEAPON& request) 
 
 void FishingTable::onTurnEnded(bool committed) {
     holding_ = false;
+    for (auto& service : services_) service->onTurnEnded(committed);
     std::vector<Held> held;
     held.swap(held_);
     std::vector<unsigned char> bytes;
@@ -610,7 +700,7 @@ void FishingTable::onTimer(uint64_t generation) {
     if (generation != generation_ || !sea_.running()) return;
     const auto now = std::chrono::steady_clock::now();
     for (int n = 0; n < kMostStepsAtOnce && nextStep_ <= now; ++n) {
-        sea_.step();
+        step();
         nextStep_ += kStep;
     }
     if (nextStep_ <= now) nextStep_ = now + kStep;
@@ -618,9 +708,11 @@ void FishingTable::onTimer(uint64_t generation) {
 }
 
 room::TableSimulationFactory fishingTables(std::shared_ptr<const SeaAssets> assets, TableSettings settings,
-                                           uint32_t roomSeed) {
-    return [assets = std::move(assets), settings = std::move(settings), roomSeed](room::TableHost& host) {
-        return std::make_unique<FishingTable>(host, assets, settings, SeaRandom::tableSeed(roomSeed, host.tableId()));
+                                           uint32_t roomSeed, std::shared_ptr<MatchRounds> rounds) {
+    return [assets = std::move(assets), settings = std::move(settings), roomSeed,
+            rounds = std::move(rounds)](room::TableHost& host) {
+        return std::make_unique<FishingTable>(host, assets, settings, SeaRandom::tableSeed(roomSeed, host.tableId()),
+                                              rounds);
     };
 }
 

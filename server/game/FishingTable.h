@@ -21,6 +21,9 @@
 #include "game/protocol/GameRecords.h"
 #include "server/game/CatchRules.h"
 #include "server/game/ChairBullets.h"
+#include "server/game/ContestSettings.h"
+#include "server/game/MatchRounds.h"
+#include "server/game/TableOutlet.h"
 #include "server/game/LevelTable.h"
 #include "server/game/Sea.h"
 #include "server/game/TableRules.h"
@@ -35,10 +38,12 @@
 
 namespace kelp::server::game {
 
-class FishingTable : public room::TableSimulation, private SeaListener {
+class FishingTable : public room::TableSimulation, private SeaListener, private TableOutlet {
 public:
+    // `rounds`: the match rounds of the room, shared by its tables (a match room's table without
+    // them keeps rounds of its own).
     FishingTable(room::TableHost& host, std::shared_ptr<const SeaAssets> assets, const TableSettings& settings,
-                 uint32_t seed);
+                 uint32_t seed, std::shared_ptr<MatchRounds> rounds = nullptr);
     ~FishingTable() override;
 
     void onPlayerSit(uint16_t chair) override;
@@ -56,8 +61,17 @@ public:
     Sea& sea() { return sea_; }
     // Whether the sea runs (somebody is seated and a game has started since the table was empty).
     bool awake() const { return sea_.running(); }
-    // One step of the sea with its news sent, as the loop's timer takes it.
-    void step() { sea_.step(); }
+    // One step of the sea with its news sent, and of the services beside it, as the loop's timer
+    // takes it.
+    void step();
+    // The contest of a match or PK room (null elsewhere), and the services of the table.
+    Contest* contest() const { return contest_; }
+    template <typename Service>
+    Service* service() const {
+        for (const auto& s : services_)
+            if (auto* found = dynamic_cast<Service*>(s.get())) return found;
+        return nullptr;
+    }
     // The cannon of a chair as the table keeps it.
     const Cannon& cannon(uint16_t chair) const { return chairs_.at(chair).cannon; }
     size_t bulletsFlying(uint16_t chair) const { return chairs_.at(chair).bullets.size(); }
@@ -101,6 +115,16 @@ private:
         bool reportsMoney;
     };
 
+    // ---- TableOutlet, for the services ----
+    room::TableHost& host() override { return host_; }
+    uint64_t steps() const override { return sea_.steps(); }
+    bool isPlaying(uint16_t chair) const override { return chair < chairs_.size() && chairs_[chair].ready; }
+    uint16_t chairCount() const override { return static_cast<uint16_t>(chairs_.size()); }
+    void moneyMoved() override { holding_ = true; }
+    void coinsChanged(uint16_t chair) override { checkCannonState(chair); }
+    void logOnce(uint16_t chair, uint32_t kind, const char* what) override;
+    void makeServices(std::shared_ptr<MatchRounds> rounds);
+
     void onFishSpawned(const FishSpawn& spawn) override;
     void onTideWarning(float tideSeconds) override;
     void onSceneSwitched(int32_t scene) override;
@@ -134,7 +158,7 @@ private:
     void sendTo(uint16_t chair, const Record& record, bool reportsMoney = false);
     template <typename Record>
     void sendToReady(const Record& record, bool reportsMoney = false);
-    void deliver(uint32_t chairs, uint16_t sub, const unsigned char* data, int size, bool reportsMoney);
+    void deliver(uint32_t chairs, uint16_t sub, const unsigned char* data, int size, bool reportsMoney) override;
 
     room::TableHost& host_;
     std::shared_ptr<const SeaAssets> assets_;
@@ -154,11 +178,14 @@ private:
     std::vector<Held> held_;
     std::vector<unsigned char> heldBytes_;
     std::vector<std::pair<uint16_t, int64_t>> heldWins_;  // big catches to announce after the commit
+
+    std::vector<std::unique_ptr<TableService>> services_;
+    Contest* contest_ = nullptr;  // one of the services
 };
 
 // Makes the fishing tables of one room; each table's sea is seeded from the room's seed and its
 // table id.
 room::TableSimulationFactory fishingTables(std::shared_ptr<const SeaAssets> assets, TableSettings settings,
-                                           uint32_t roomSeed);
+                                           uint32_t roomSeed, std::shared_ptr<MatchRounds> rounds = nullptr);
 
 }  // namespace kelp::server::game

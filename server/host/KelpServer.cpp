@@ -6,6 +6,7 @@
 #include "server/host/RoomGate.h"
 #include "server/plaza/PlazaService.h"
 #include "server/room/RoomServer.h"
+#include "server/store/ContestStore.h"
 #include "server/store/Database.h"
 #include "server/store/MoneyLedger.h"
 #include "server/store/ServerKey.h"
@@ -86,6 +87,9 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     if (!p.plaza->init(keyFile, &why)) return fail(why);
     p.money = std::make_unique<MoneyLedger>(p.plaza->accounts(), p.loop, [clock = &p.clock] { return clock->nowSeconds(); },
                                             p.log);
+    // Duels the last run did not finish give their stakes back.
+    if (const int refunded = ContestStore(*p.db).refundHeldStakes(p.plaza->accounts(), p.clock.nowSeconds()))
+        p.log.linef("pk: %d stakes of unfinished duels given back", refunded);
 
     RoomServiceFactory roomService = std::move(options.roomService);
     if (!roomService) {
@@ -95,7 +99,16 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
             return fail("the fishing tables cannot start: " + why);
         roomService = [assets, tables = options.tables, room = options.room](RoomContext& context) -> std::unique_ptr<RoomService> {
             room::RoomServerSettings settings = room;
-            settings.simulation = game::fishingTables(assets, tables, context.seed);
+            std::shared_ptr<game::MatchRounds> rounds;
+            const int32_t kind = context.room.info.roomType;
+            // A match room's rounds rank the tries of all its tables and pay prizes by mail.
+            if (kind == 0)
+                rounds = std::make_shared<game::MatchRounds>(
+                    tables.contests, [clock = &context.clock] { return clock->nowSeconds(); },
+                    game::plazaPrizeOffice(context.plaza));
+            // A PK table seats the two duellists.
+            if (kind == 2) settings.chairsPerTable = 2;
+            settings.simulation = game::fishingTables(assets, tables, context.seed, rounds);
             return std::make_unique<room::RoomServer>(context, std::move(settings));
         };
     }

@@ -338,6 +338,51 @@ void economyKeys(Keys<Options>& k) {
            [](const Offer& o) { return "weapon " + std::to_string(o.weapon); }, config::ListStyle::Inline);
 }
 
+void contestKeys(Keys<Options>& k) {
+    k.section("match", "a match room's tries, rounds and prizes");
+    k.integer("match.seconds", KELP_FIELD(tables.contests.matchSeconds), 10, 86'400, "a try lasts this long");
+    k.integer("match.bullets", KELP_FIELD(tables.contests.matchBullets), 1, 1'000'000,
+              "with this many bullets (a shot spends its cannon multiple)");
+    k.integer("match.ending_notice_seconds", KELP_FIELD(tables.contests.matchEndingNoticeSeconds), 0, 3600,
+              "the \"time almost up\" notice this long before a try ends");
+    k.integer("match.fee", KELP_FIELD(tables.contests.matchFee), -1, kMoney,
+              "the entry fee of a try, taken with the entry; -1: the room's stake");
+    k.integer("match.round_seconds", KELP_FIELD(tables.contests.matchRoundSeconds), 10, 7 * 86'400,
+              "a round ranks each player's best try; it closes this long after it opened, once no try of it runs");
+    k.integers("match.prizes", KELP_FIELD(tables.contests.matchPrizes), 0, 100, 0, kMoney,
+               "the coins a round pays by rank (first, second, ...), by mail");
+
+    k.section("pk", "a PK room's duels");
+    k.integer("pk.seconds", KELP_FIELD(tables.contests.pkSeconds), 10, 86'400, "a duel lasts this long");
+    k.integer("pk.bullets", KELP_FIELD(tables.contests.pkBullets), 1, 1'000'000, "with this many bullets each");
+    k.integer("pk.stake", KELP_FIELD(tables.contests.pkStake), -1, kMoney,
+              "what each player stakes, held when the duel starts; the winner takes both; -1: the room's stake");
+    k.integer("pk.count_in_seconds", KELP_FIELD(tables.contests.pkCountInSeconds), 0, 60,
+              "the count before a duel begins");
+    k.integer("pk.rematch_seconds", KELP_FIELD(tables.contests.pkRematchSeconds), 1, 600,
+              "how long the other player has to answer a rematch request");
+
+    k.section("relief", "the relief fund of the fishing rooms, for a player whose coins fall below the room's shot");
+    k.integer("relief.gold", KELP_FIELD(tables.contests.reliefGold), 0, kMoney, "the coins of one claim");
+    k.integer("relief.wait_seconds", KELP_FIELD(tables.contests.reliefWaitSeconds), 0, 86'400,
+              "the wait before it may be claimed");
+    k.integer("relief.claims_per_day", KELP_FIELD(tables.contests.reliefClaimsPerDay), 0, 1000,
+              "claims a player may make a day");
+
+    k.section("treasure_map", "the treasure-map hunt");
+    k.integer("treasure_map.room_id", KELP_FIELD(tables.contests.treasureMapRoomId), -1, kInt32,
+              "the fishing room that has it; -1: none");
+    k.integer("treasure_map.seconds", KELP_FIELD(tables.contests.treasureMapSeconds), 1, 86'400,
+              "a hunt lasts this long from the player's start");
+    k.integer("treasure_map.bonus", KELP_FIELD(tables.contests.treasureMapBonus), 0, kMoney,
+              "the coins it pays at its end");
+
+    k.section("chat", "the table's chat");
+    k.integer("chat.messages", KELP_FIELD(tables.contests.chatMessages), 1, 10'000,
+              "a player's messages in any window of window_seconds; more are dropped");
+    k.integer("chat.window_seconds", KELP_FIELD(tables.contests.chatWindowSeconds), 1, 86'400, "the window");
+}
+
 #undef KELP_FIELD
 #undef KELP_ITEM
 
@@ -352,6 +397,7 @@ Keys<Options> makeServerKeys() {
     roomKeys(k);
     tableKeys(k);
     economyKeys(k);
+    contestKeys(k);
     return k;
 }
 

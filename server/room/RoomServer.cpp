@@ -3,6 +3,7 @@
 #include "server/core/ServerClock.h"
 #include "server/core/Session.h"
 #include "server/plaza/PlazaService.h"
+#include "server/store/ContestStore.h"
 #include "server/store/MoneyLedger.h"
 
 #include <algorithm>
@@ -95,6 +96,22 @@ public:
         user->enterPacket.reset();
         return true;
     }
+    bool applyPhoneBill(uint16_t index, int64_t phoneBill, const char* reason) override {
+        if (index >= chairs_.size() || chairs_[index] == 0) return false;
+        if (!room_.moveMoney(*this, chairs_[index], 0, 0, reason, phoneBill)) return false;
+        if (std::find(changed_.begin(), changed_.end(), chairs_[index]) == changed_.end())
+            changed_.push_back(chairs_[index]);
+        return true;
+    }
+    bool recordInTurn(const std::function<bool(ContestStore&)>& write) override {
+        ContestStore& store = *room_.contests_;
+        return room_.context_.money.record([&] { return write(store); }, this);
+    }
+    ContestStore* contestStore() override { return room_.contests_.get(); }
+    int64_t today() const override {
+        return room_.context_.clock.dayNumber(room_.context_.plaza.settings().dayOffsetSeconds);
+    }
+    int64_t nowSeconds() const override { return room_.context_.clock.nowSeconds(); }
     bool saveMaxCannonMultiple(uint16_t index, uint32_t from, uint32_t to) override {
         User* user = seated(index);
         if (!user) return false;
@@ -163,6 +180,7 @@ private:
 
 RoomServer::RoomServer(RoomContext& context, RoomServerSettings settings)
     : context_(context),
+      contests_(std::make_unique<ContestStore>(context_.money.database())),
       settings_(std::move(settings)),
       scoreTimer_(context_.loop),
       alive_(std::make_shared<bool>(true)) {
@@ -491,11 +509,12 @@ void RoomServer::broadcast(uint16_t main, uint16_t sub, const Bytes& payload, ui
     }
 }
 
-bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason) {
+bool RoomServer::moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason,
+                           int64_t phoneBill) {
     auto it = users_.find(userId);
     if (it == users_.end()) return false;
     MoneyLedger::Balance balance;
-    if (!context_.money.change(userId, {gold, diamond, 0}, reason, &table, balance)) {
+    if (!context_.money.change(userId, {gold, diamond, phoneBill}, reason, &table, balance)) {
         // The store judged by its own totals: somebody else moved them meanwhile, or it failed.
         reload(userId);
         return false;

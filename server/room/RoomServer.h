@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace kelp::server {
+class ContestStore;
 class Session;
 }
 
@@ -91,7 +92,8 @@ private:
     User* userAt(Seat seat);
     // The scene of the user's table (0 without one), for the status records.
     uint32_t sceneOf(const User& user) const;
-    bool moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason);
+    bool moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason,
+                   int64_t phoneBill = 0);
     // Takes the user's account from the store again (its totals after a refused or rolled-back change).
     void reload(uint32_t userId);
     // The user's score goes to the room with the next score records; `flushScores` sends them.
@@ -100,6 +102,7 @@ private:
     void sendScoreNow(uint32_t userId);
 
     RoomContext context_;  // a copy: the caller's lives only while the server starts
+    std::unique_ptr<ContestStore> contests_;
     RoomServerSettings settings_;
     std::map<uint32_t, User> users_;  // by user id; ordered, so lists come in a stable order
     std::vector<std::unique_ptr<Table>> tables_;

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace kelp::server {
+class ContestStore;
+}
+
 namespace kelp::server::room {
 
 class TableHost {
@@ -62,6 +66,17 @@ public:
         static const std::vector<CannonLevel> levels = defaultCannonLevels();
         return levels;
     }
+    // Phone credit for the seated player, moved like applyMoney's coins.
+    virtual bool applyPhoneBill(uint16_t /*chair*/, int64_t /*phoneBill*/, const char* /*reason*/) { return false; }
+    // The table's own rows (contest entries, stakes, task progress, claims), written by `write`
+    // in this turn's transaction with the money the table moves; false when there is no store or
+    // the write fails (the turn is then rolled back).
+    virtual bool recordInTurn(const std::function<bool(ContestStore&)>& /*write*/) { return false; }
+    // The same store for reading, outside any write (null without one).
+    virtual ContestStore* contestStore() { return nullptr; }
+    // The day number in the server's zone (what "once a day" counts by), and the wall clock.
+    virtual int64_t today() const { return 0; }
+    virtual int64_t nowSeconds() const { return 0; }
     // One line in the server's log, under the connection of the player on `chair`.
     virtual void log(uint16_t /*chair*/, const std::string& /*line*/) {}
     // Announces a gain to every broadcast subscriber when it is big enough; true when it was.

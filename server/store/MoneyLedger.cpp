@@ -70,6 +70,16 @@ bool MoneyLedger::saveCannonType(uint32_t userId, uint32_t cannonType, Listener*
     return false;
 }
 
+bool MoneyLedger::record(const std::function<bool()>& write, Listener* listener) {
+    if (!begin(listener)) return false;
+    if (write()) {
+        ++writes_;
+        return true;
+    }
+    broken_ = true;
+    return false;
+}
+
 AccountStore::Changed MoneyLedger::saveMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to,
                                                          Listener* listener) {
     if (!begin(listener)) return AccountStore::Changed::Failed;

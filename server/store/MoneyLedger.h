@@ -54,6 +54,10 @@ public:
     // The player's level and experience, and cannon type, in this turn.
     bool saveProgress(uint32_t userId, uint32_t level, int64_t experience, Listener* listener);
     bool saveCannonType(uint32_t userId, uint32_t cannonType, Listener* listener);
+    // Other rows that go with this turn's money (a contest's entry, a stake, a claim), written by
+    // `write` inside the turn's transaction. False when it fails: the turn is then rolled back.
+    bool record(const std::function<bool()>& write, Listener* listener);
+    Database& database() { return db_; }
     // The player's highest unlocked cannon multiple from `from` to `to` in this turn; Refused when
     // the store holds another one. A failed write rolls the turn back.
     AccountStore::Changed saveMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to, Listener* listener);

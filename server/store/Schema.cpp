@@ -1,6 +1,7 @@
 #include "server/store/Schema.h"
 
 #include "server/store/Database.h"
+#include "server/store/ContestStore.h"
 #include "server/store/ServiceSchema.h"
 #include "server/store/WeaponStore.h"
 
@@ -90,6 +91,7 @@ struct Migration {
 const Migration kMigrations[] = {
     {2, kAccountServiceTables},
     {3, kWeaponTables},
+    {4, kContestTables},
 };
 
 int storedVersion(Database& db) {

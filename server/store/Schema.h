@@ -5,7 +5,7 @@ namespace kelp::server {
 
 class Database;
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Creates every table and index that does not exist yet and brings an older database up to
 // kSchemaVersion; false when the database refuses.

@@ -8,6 +8,9 @@
 #include "game/protocol/GameRecords.h"
 #include "server/core/ServerLog.h"
 #include "server/game/FishingTable.h"
+#include "server/game/MatchContest.h"
+#include "server/game/PkContest.h"
+#include "server/store/ContestStore.h"
 #include "server/store/MoneyLedger.h"
 #include "server/store/Schema.h"
 
@@ -38,12 +41,16 @@ public:
         return settings;
     }
 
-    explicit TableRig(game::TableSettings settings = quietTable(), int32_t roomMinimum = 1) {
+    explicit TableRig(game::TableSettings settings = quietTable(), int32_t roomMinimum = 1)
+        : TableRig(settings, fishingRoom(roomMinimum)) {}
+    // A table of the room (its kind, id and amount pick its contests and side services).
+    TableRig(game::TableSettings settings, const plaza::RoomListing& room) {
         db_ = Database::open(":memory:", nullptr);
         EXPECT_TRUE(db_ && createSchema(*db_));
         accounts_ = std::make_unique<AccountStore>(*db_);
         ledger_ = std::make_unique<MoneyLedger>(*accounts_, loop_, [] { return int64_t{7}; }, log_);
-        room_.info.minCannonMultiple = roomMinimum;
+        contests_ = std::make_unique<ContestStore>(*db_);
+        room_ = room;
         std::string error;
         auto assets = game::loadSeaAssets(settings.pathFolder, settings.fishKindsFile, &error);
         EXPECT_TRUE(assets) << error;
@@ -54,7 +61,26 @@ public:
         ledger_->forget(this);
     }
 
+    static plaza::RoomListing fishingRoom(int32_t minimum = 1, int32_t roomId = 0) {
+        plaza::RoomListing room;
+        room.info.roomId = roomId;
+        room.info.minCannonMultiple = minimum;
+        return room;
+    }
+    static plaza::RoomListing contestRoom(int32_t roomType, int32_t amount) {
+        plaza::RoomListing room;
+        room.info.roomType = roomType;
+        room.info.amount = amount;
+        room.info.minCannonMultiple = 1;
+        return room;
+    }
+
     game::FishingTable& table() { return *table_; }
+    ContestStore& contests() { return *contests_; }
+    // Steps the table (and its services) for this long.
+    void run(double seconds) {
+        for (uint64_t i = 0; i < game::TableOutlet::stepsOf(seconds); ++i) table_->step();
+    }
     game::Sea& sea() { return table_->sea(); }
     AccountStore& accounts() { return *accounts_; }
     MoneyLedger& ledger() { return *ledger_; }
@@ -73,7 +99,9 @@ public:
         table_->onPlayerReady(chair);
         return a.userId;
     }
+    // As the room does: the turn's money is committed before the seat goes.
     void leave(uint16_t chair) {
+        ledger_->commit();
         players_.erase(chair);
         table_->onPlayerLeave(chair);
     }
@@ -250,6 +278,22 @@ public:
         return true;
     }
     void log(uint16_t, const std::string& line) override { logLines.push_back(line); }
+    bool applyPhoneBill(uint16_t chair, int64_t phoneBill, const char* reason) override {
+        auto it = players_.find(chair);
+        if (it == players_.end()) return false;
+        MoneyLedger::Balance balance;
+        if (!ledger_->change(it->second.userId, {0, 0, phoneBill}, reason, this, balance)) return false;
+        it->second.phoneBill = static_cast<uint32_t>(balance.phoneBill);
+        return true;
+    }
+    bool recordInTurn(const std::function<bool(ContestStore&)>& write) override {
+        return ledger_->record([&] { return write(*contests_); }, this);
+    }
+    ContestStore* contestStore() override { return contests_.get(); }
+    int64_t today() const override { return day; }
+    int64_t nowSeconds() const override { return now; }
+    int64_t day = 20000;
+    int64_t now = 1700000000;
     std::vector<int64_t> wins;
 
 private:
@@ -264,6 +308,7 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<MoneyLedger> ledger_;
+    std::unique_ptr<ContestStore> contests_;
     plaza::RoomListing room_;
     std::map<uint16_t, Account> players_;
     std::unique_ptr<game::FishingTable> table_;

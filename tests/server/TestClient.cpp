@@ -4,6 +4,7 @@
 #include "net/codec/PacketFormat.h"
 #include "net/codec/QPCipher.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -49,12 +50,14 @@ bool TestClient::open(uint16_t port, int receiveBufferBytes, const char* sourceA
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     eof_ = false;
+    partial_.clear();
     return true;
 }
 
 void TestClient::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    partial_.clear();
 }
 
 bool TestClient::sendRaw(const Bytes& bytes) {
@@ -74,34 +77,37 @@ bool TestClient::send(uint16_t main, uint16_t sub, const Bytes& payload) {
     return size > 0 && sendRaw(packet);
 }
 
-bool TestClient::readExactly(unsigned char* out, size_t size, std::chrono::steady_clock::time_point until) {
-    size_t got = 0;
-    while (got < size) {
+bool TestClient::readUpTo(size_t size, std::chrono::steady_clock::time_point until) {
+    while (partial_.size() < size) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd waiter{fd_, POLLIN, 0};
         if (::poll(&waiter, 1, static_cast<int>(left.count())) <= 0) return false;
-        ssize_t n = ::recv(fd_, out + got, size - got, 0);
+        unsigned char chunk[4096];
+        ssize_t n = ::recv(fd_, chunk, std::min(sizeof chunk, size - partial_.size()), 0);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
             eof_ = true;
             return false;
         }
-        if (n > 0) got += static_cast<size_t>(n);
+        if (n > 0) partial_.insert(partial_.end(), chunk, chunk + n);
     }
     return true;
 }
 
+// The bytes of a packet that a deadline cut short stay for the next call, so that a short
+// wait never loses the stream's framing.
 std::optional<Packet> TestClient::receive(std::chrono::milliseconds deadline) {
     if (fd_ < 0) return std::nullopt;
     auto until = std::chrono::steady_clock::now() + deadline;
-    unsigned char header[net::kHeaderSize];
-    if (!readExactly(header, sizeof header, until)) return std::nullopt;
-    int size = QPCipher::getPackSize(header, 0);
-    if (!net::isValidPacketSize(size)) return std::nullopt;
-    Bytes packet(static_cast<size_t>(size));
-    std::copy(header, header + sizeof header, packet.begin());
-    if (size > net::kHeaderSize && !readExactly(packet.data() + net::kHeaderSize, packet.size() - net::kHeaderSize, until))
+    if (!readUpTo(net::kHeaderSize, until)) return std::nullopt;
+    int size = QPCipher::getPackSize(partial_.data(), 0);
+    if (!net::isValidPacketSize(size)) {
+        partial_.clear();
         return std::nullopt;
+    }
+    if (!readUpTo(static_cast<size_t>(size), until)) return std::nullopt;
+    Bytes packet = std::move(partial_);
+    partial_.clear();
     net::decipherPacket(packet.data(), size);
     Packet result;
     result.main = static_cast<uint16_t>(QPCipher::getMainCommand(packet.data(), 0));

@@ -48,8 +48,10 @@ public:
 
 private:
     bool open(uint16_t port, int receiveBufferBytes, const char* sourceAddress);
-    bool readExactly(unsigned char* out, size_t size, std::chrono::steady_clock::time_point until);
+    // Reads until the packet being received holds `size` bytes or the deadline passes.
+    bool readUpTo(size_t size, std::chrono::steady_clock::time_point until);
     int fd_ = -1;
+    Bytes partial_;  // the packet being received
     bool eof_ = false;
 };
 

@@ -341,7 +341,7 @@ TEST_F(Scene, ReliefTipsFollowTheRecords) {
     ASSERT_TRUE(deliver(offer));
     EXPECT_TRUE(relief->isVisible());
     EXPECT_EQ(relief->tipType(), BankruptProtectManager::kOffer);
-    EXPECT_EQ(relief->secondsLeft(), 30);
+    EXPECT_EQ(relief->clock()->getString(), "00:30") << "the first tick runs at once";
     ASSERT_TRUE(deliver(CMD_S_RELIEF_FUND_RET{-2}));
     EXPECT_EQ(relief->tipType(), BankruptProtectManager::kPayRefused2);
     EXPECT_EQ(relief->reliefAmount(), 3000);

@@ -1,4 +1,4 @@
-#include "game/scene/TableText.h"
+#include "game/panels/TableText.h"
 
 #include "app/StringData.h"
 
