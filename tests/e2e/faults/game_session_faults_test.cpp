@@ -73,9 +73,11 @@ TEST_F(GameSessionFaults, AShortStallGoesUnnoticedAndALongerOneShowsTheWarningUn
 
 TEST_F(GameSessionFaults, ConfirmingTheWarningEntersTheRoomAgain) {
     std::function<void()> confirm;
-    kelp::setGameDialogFactory([&](const kelp::GameDialogSpec& spec) {
+    kelp::setGameDialogFactory([&](const kelp::GameDialogSpec& spec, engine::Node* parent, int zOrder) {
         confirm = spec.confirm;
-        return engine::Node::create();
+        engine::Node* dialog = engine::Node::create();
+        if (parent) parent->addChild(dialog, zOrder);
+        return dialog;
     });
     enterThroughTheTablePanel();
     link->stall(10s);
