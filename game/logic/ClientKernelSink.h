@@ -126,7 +126,7 @@ public:
 
     // ---- Skills ----
     void onPurchaseSkill(int skillId) override;
-    void onStartSkill(int skillId);
+    void onStartSkill(int skillId) override;
     void onBombFire(uint16_t chair, int skillId, uint32_t fishId) override;
     bool onPreBomb(int skillId) override;
     void onEndBombState(int chair) override;
@@ -229,7 +229,7 @@ private:
     CBulletNode* makeBullet(uint16_t chair, uint32_t bulletId, float angle, int32_t multiple, float speed);
     void lockOnChairTarget(CBulletNode* bullet, uint16_t chair);
     void launchShell(uint16_t chair, uint32_t bulletId, float angle, int skillId, int skillParam);
-    bool fireLaser(uint16_t chair, uint32_t bulletId, float angle);
+    bool fireLaser(uint16_t chair, uint32_t bulletId, float angle, bool report);
     void unlockBulletsOn(uint32_t fishId);
     // Whether the local cannon may fire: not during a tide, not while the server holds the
     // cannon (155) and not between contests.

@@ -49,8 +49,10 @@ int ClientKernelSink::NextBulletCounter(int counter) { return counter >= kLastBu
 // ---- Shots ----
 
 bool ClientKernelSink::CanFire() {
+    // In a fishing room as the cannon judges it after a catch: off at the minimum and below.
     const int64_t coins = CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserScore;
-    if (coins >= CGameConfig::GetInstance()->GetMinFireCoins()) return true;
+    const int64_t minimum = CGameConfig::GetInstance()->GetMinFireCoins();
+    if (DF::shared()->gameType == kFishingRoom ? coins > minimum : coins >= minimum) return true;
     if (cannons_) cannons_->addChargeTipUI();
     engine::NotificationCenter::getInstance()->postNotification("DISABLE_CANNON_AUTO_FIRE_FOR_BANKRUPT");
     return false;
@@ -72,13 +74,7 @@ int64_t ClientKernelSink::Fire(bool allowed, int spread, int skillId, int skillP
     if (skillMenu_) {
         IClientKernel* kernel = IClientKernel::get();
         IClientUserItem* me = kernel ? kernel->GetMeUserItem() : nullptr;
-        if (me && me->GetUserNextGuideId() == kLaserGuideStep)
-            skillMenu_->scheduleOnce(
-                [](float) {
-                    engine::NotificationCenter::getInstance()->postNotification(
-                        "SKILL_GUIDE_MSG", MTData::create(static_cast<unsigned long>(kLaserGuideStep)));
-                },
-                kLaserGuideDelay, "laser_guide");
+        if (me && me->GetUserNextGuideId() == kLaserGuideStep) skillMenu_->scheduleGuide(kLaserGuideDelay);
         skillMenu_->onLaserFireSuc();
     }
     return 0;
@@ -127,7 +123,7 @@ int64_t ClientKernelSink::OnCreateBullet(float angle, uint32_t bulletId, bool ma
         for (int c = 0; c < kChairs; ++c) cannons_->cancleSkillState(c, skillId);
         if (main) cannons_->onRotate(chair, angle, false);
     } else if (skillId == kSkillLaser) {
-        if (!fireLaser(chair, bulletId, angle)) return left;
+        if (!fireLaser(chair, bulletId, angle, true)) return left;
     } else {
         CBulletNode* bullet = makeBullet(chair, bulletId, angle, static_cast<int32_t>(multiple), 1.0f);
         bullet->onStartFlying();
@@ -174,9 +170,9 @@ void ClientKernelSink::launchShell(uint16_t chair, uint32_t bulletId, float angl
 }
 
 // The laser: the beam from the chair's cannon, and the first ten fish met along its ray (nearest
-// first) reported under the shot's bullet id. False when ten were found before the ray's end (the
-// request went at once and the shot ends there).
-bool ClientKernelSink::fireLaser(uint16_t chair, uint32_t bulletId, float angle) {
+// first), reported under the shot's bullet id when `report` (the shooter's own laser). False when
+// ten were found before the ray's end (the shot ends there).
+bool ClientKernelSink::fireLaser(uint16_t chair, uint32_t bulletId, float angle, bool report) {
     cannons_->onRotate(chair, angle, false);
     cannons_->onLaserFire(chair);
     for (int c = 0; c < kChairs; ++c) cannons_->cancleSkillState(c, kSkillLaser);
@@ -201,12 +197,12 @@ bool ClientKernelSink::fireLaser(uint16_t chair, uint32_t bulletId, float angle)
             request.dwFishIDs[found++] = fish->GetId();
             fish = nullptr;
             if (found == kCatchRequestFish) {
-                Send(request);
+                if (report) Send(request);
                 return false;
             }
         }
     }
-    Send(request);
+    if (report) Send(request);
     for (int i = 0; i < found; ++i) engine::logInfo("fishId = %d", static_cast<int>(request.dwFishIDs[i]));
     engine::logInfo("*********************");
     return true;
@@ -241,7 +237,8 @@ bool ClientKernelSink::OnCreateBullet(const void* data, int size) {
         return true;
     }
     if (skillId == kSkillLaser) {
-        if (fireLaser(chair, record.dwBulletID, record.fAngle)) cannons_->onFire(chair);
+        // The shooter reports what its laser met; here the ray only flashes the fish.
+        if (fireLaser(chair, record.dwBulletID, record.fAngle, false)) cannons_->onFire(chair);
         return true;
     }
     // The barrel turns first, so that the bullet leaves from the muzzle at the shot's angle.

@@ -14,26 +14,19 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/GamerLayer.h"
 #include "game/scene/MenuLayers.h"
+#include "game/scene/GameShop.h"
 #include "game/scene/RewardLayers.h"
 #include "game/scene/TableText.h"
+#include "game/skills/SkillTable.h"
 
 namespace kelp {
 
 namespace {
 
-bool isBomb(int skillId) { return skillId >= kSkillBombSmall && skillId <= kSkillBombLarge; }
-
-// Diamonds a skill costs when none is owned.
-int priceOf(int skillId) {
-    switch (skillId) {
-        case kSkillLock: return 2;
-        case kSkillFreeze: return 2;
-        case kSkillLaser: return 10;
-        case kSkillLamp: return 10;
-        case kSkillFrenzy: return 3;
-        default: return 0;
-    }
-}
+constexpr uint32_t kLastGuideBeforeLaser = 3;
+constexpr float kGuideAfterSkill = 20.0f;
+// The cashier a skill opens without the diamonds for it.
+constexpr int kSkillRechargeType = 0;
 
 }  // namespace
 
@@ -49,12 +42,11 @@ void ClientKernelSink::onStartSkill(int skillId) {
         for (const auto& item : me->GetUserInfo()->items)
             owned = owned || (static_cast<int>(item.dwItemID) == skillId && item.lCount > 0);
     const int64_t diamonds = CGlobalUserInfo::GetInstance()->GetGlobalUserData()->lUserDiamond;
-    if (owned || diamonds > priceOf(skillId)) {
+    if (owned || diamonds > SkillPrice(skillId)) {
         Send(CMD_C_USE_SKILL{GetMeChairID(), 0, skillId, 0});
         return;
     }
-    // Not enough diamonds: the player is told (the recharge panel opens from here once it exists).
-    showToast(TableText("skill_error_4"));
+    openGameRecharge(kSkillRechargeType);
 }
 
 void ClientKernelSink::onBombFire(uint16_t chair, int skillId, uint32_t fishId) {
@@ -76,7 +68,8 @@ bool ClientKernelSink::onPreBomb(int skillId) {
 
 void ClientKernelSink::onEndBombState(int chair) {
     if (cannons_) cannons_->cancleSkillState(chair, kSkillBombSmall);
-    if (scene_) scene_->onEndBomb();
+    // The marker is the local player's: another player's blast leaves it alone.
+    if (scene_ && isLocal(chair)) scene_->onEndBomb();
 }
 
 void ClientKernelSink::onLaserFire() { Fire(true, 0, kSkillLaser, 0); }
@@ -98,11 +91,16 @@ bool ClientKernelSink::onSkillStart(const void* data, int size) {
     CMD_S_SKILL_START record;
     if (!ReadRecord(data, size, record)) return false;
     if (isLocal(record.wChairID)) {
-        if (!isBomb(record.nSkillID))
+        if (!IsBombSkill(record.nSkillID)) {
             engine::NotificationCenter::getInstance()->postNotification(
                 "SKILL_START_MSG", MTData::create(static_cast<unsigned long>(record.nSkillID)));
-        else
+            IClientKernel* kernel = IClientKernel::get();
+            IClientUserItem* me = kernel ? kernel->GetMeUserItem() : nullptr;
+            if (skillMenu_ && me && record.nSkillID != kSkillLaser && me->GetUserNextGuideId() <= kLastGuideBeforeLaser)
+                skillMenu_->scheduleGuide(kGuideAfterSkill);
+        } else {
             Fire(true, 0, record.nSkillID, record.nTarget);
+        }
     }
     // Every chair's skill shows on that chair's cannon.
     if (cannons_) cannons_->onSkillState(record.wChairID, record.nSkillID);

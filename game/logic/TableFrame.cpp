@@ -137,7 +137,9 @@ void ClientKernelSink::CheckCasting() {
         if (grouped)
             for (CFishNode* fish : passNodes_)
                 if (fish->getSpecialGroup() == leader) fish->onStartColorBlend();
-        Send(request);
+        // Every bullet nets on every screen; only its shooter's reports it (the server knows a
+        // bullet by its shooter and refuses it from anyone else).
+        if (bullet->GetChairID() == GetMeChairID()) Send(request);
     }
     for (uint32_t id : removedBullets_) bullets_.DeleteEntity(id);
 }

@@ -159,13 +159,14 @@ void CBombBulletNode::update(float dt) {
     CFishNode* target = game ? game->GetFish(GetTarget()) : nullptr;
     if (target && target->BombHitTest(this)) {
         CaseNet();
+        // Only the owner reports its shell's blast: the server knows the shell by its owner.
+        if (owner_ != game->GetMeChairID()) return;
         CMD_C_CATCH_FISH request;
         request.dwBulletID = GetId();
         request.dwFishIDs[0] = GetTarget();
         game->Send(request);
-        if (owner_ == game->GetMeChairID())
-            engine::NotificationCenter::getInstance()->postNotification("BOMB_START_MSG",
-                                                                        MTData::create(static_cast<unsigned long>(skill_)));
+        engine::NotificationCenter::getInstance()->postNotification("BOMB_START_MSG",
+                                                                    MTData::create(static_cast<unsigned long>(skill_)));
         return;
     }
     CBomb::OnUpdate(dt);
@@ -192,7 +193,8 @@ void CBombBulletNode::CaseNet() {
 void CBombBulletNode::onBlastEnd() {
     IGameController* game = GameController();
     if (game) {
-        if (GameScene* scene = game->GetGameScene()) scene->setBombArmed(0);
+        // Another player's blast leaves the local bomb armed.
+        if (GameScene* scene = game->GetGameScene(); scene && owner_ == game->GetMeChairID()) scene->setBombArmed(0);
         game->onEndBombState(owner_);
     }
     removeFromParent();

@@ -145,10 +145,6 @@ void CannonLayerEx::onFull(int chair, bool ended) {
     if (CannonNode* cannon = cannonOf(chair)) cannon->onFull(ended);
 }
 
-void CannonLayerEx::onSkillState(int /*chair*/, int /*skillId*/) {}
-
-void CannonLayerEx::cancleSkillState(int /*chair*/, int /*skillId*/) {}
-
 void CannonLayerEx::onCannonLockState(int chair, bool /*locked*/) {
     // The sign shows whatever the flag says.
     if (CannonNode* cannon = cannonOf(chair)) cannon->onCannonLockState(true);

@@ -228,6 +228,8 @@ void GameScene::delayUpdateTime() {
     if (!timer.isTimeUp()) return;
     IGameController* game = GameController();
     timer.init(game ? game->FireIntervalMs() : 300);
+    // The held finger and auto fire shoot only while the cannon may (it is off without the coins).
+    if (cannons_ && game && !cannons_->isEnable(game->GetMeChairID())) return;
     fireVolley(autoFire_ ? true : firingHeld_);
 }
 

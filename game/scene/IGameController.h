@@ -81,6 +81,8 @@ public:
     virtual bool onPreBomb(int skillId) = 0;
     // Buys one use of a skill for diamonds.
     virtual void onPurchaseSkill(int skillId) = 0;
+    // Uses a skill of the skill menu: with one owned, or with more diamonds than its price.
+    virtual void onStartSkill(int skillId) = 0;
 
     template <typename Record>
     bool Send(const Record& record) {

@@ -43,15 +43,16 @@ bool takenAlong(const Sea& sea, const CFish& fish) {
     return (role == FishRole::Small || role == FishRole::Medium) && fish.GetGroup() < 0 && !sea.ringed(fish.GetId());
 }
 
-// The fish taken along with `centre`, nearest first, at most `most`; their multiples add to `pay`.
-void gatherAround(const Sea& sea, const CFish& centre, float radius, int most, std::vector<uint32_t>& out,
-                  int64_t& pay) {
+// The fish taken along with a point, nearest first, at most `most`, except `spared`; their
+// multiples add to `pay`.
+void gatherAround(const Sea& sea, WorldPoint centre, uint32_t spared, float radius, int most,
+                  std::vector<uint32_t>& out, int64_t& pay) {
     std::vector<std::pair<float, const CFish*>> near;
     const float limit = radius * radius;
     for (size_t i = 0; i < sea.fishCount(); ++i) {
         const CFish& fish = sea.fishAt(i);
-        if (fish.GetId() == centre.GetId() || !takenAlong(sea, fish)) continue;
-        const float d = distanceSquared(fish.GetX(), fish.GetY(), centre.GetX(), centre.GetY());
+        if (fish.GetId() == spared || !takenAlong(sea, fish)) continue;
+        const float d = distanceSquared(fish.GetX(), fish.GetY(), centre.x, centre.y);
         if (d <= limit) near.emplace_back(d, &fish);
     }
     std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
@@ -61,6 +62,54 @@ void gatherAround(const Sea& sea, const CFish& centre, float radius, int most, s
         out.push_back(near[i].second->GetId());
         pay += near[i].second->GetMultiple();
     }
+}
+
+void gatherAround(const Sea& sea, const CFish& centre, float radius, int most, std::vector<uint32_t>& out,
+                  int64_t& pay) {
+    gatherAround(sea, {centre.GetX(), centre.GetY()}, centre.GetId(), radius, most, out, pay);
+}
+
+// What taking the target brings down: the catch and every fish that leaves the sea with it.
+// False when the target is gone.
+bool gatherCatch(const Sea& sea, const CatchTarget& target, const EconomySettings& economy, Catch& caught,
+                 std::vector<uint32_t>& victims) {
+    caught.reportedId = target.id;
+    caught.shownOn = target.group ? target.id + 1 : target.id;
+    if (target.group) {
+        const FishSpawn* mark = groupLedBy(sea, target.id);
+        if (!mark) return false;
+        caught.multiple = mark->nMultiple;
+        forEachMember(sea, *mark, [&](const CFish& member) {
+            victims.push_back(member.GetId());
+            caught.multiple += member.GetMultiple();
+        });
+        caught.listed = victims;
+        if (mark->dwFishKind == FishCatalog::kOrbMark) {
+            // The lightning runs from the electric fish (listed first) to the fish around it.
+            gatherAround(sea, *sea.find(target.id + 1), economy.electricRadius, kMostElectricVictims, caught.listed,
+                         caught.multiple);
+            victims = caught.listed;
+        }
+        return true;
+    }
+    const CFish* fish = sea.find(target.id);
+    if (!fish) return false;
+    caught.multiple = fish->GetMultiple();
+    victims.push_back(fish->GetId());
+    if (fish->GetKind() == kBombFish) {
+        for (size_t i = 0; i < sea.fishCount(); ++i) {
+            const CFish& other = sea.fishAt(i);
+            const uint16_t kind = other.GetKind();
+            if (other.GetId() == fish->GetId() || kind == kMapFish || kind == kCardFish) continue;
+            victims.push_back(other.GetId());
+            caught.multiple += other.GetMultiple();
+            if (caught.listed.size() < static_cast<size_t>(kCatchRecordFish)) caught.listed.push_back(other.GetId());
+        }
+    } else if (sea.ringed(fish->GetId())) {
+        gatherAround(sea, *fish, economy.ringRadius, kCatchRecordFish, caught.listed, caught.multiple);
+        victims.insert(victims.end(), caught.listed.begin(), caught.listed.end());
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,6 +127,25 @@ BulletReach::BulletReach(const FlyingBullet& bullet, const Sea& sea, const Econo
     if (bullet.lockedFish != 0)
         if (const CFish* target = sea.find(bullet.lockedFish)) points_[count_++] = {target->GetX(), target->GetY()};
     tolerance_ = kNetRadius + std::max(economy.netTolerance, 0.0f);
+}
+
+BulletReach BulletReach::ray(WorldPoint pivot, float angle, const EconomySettings& economy) {
+    BulletReach reach;
+    // Where the ray leaves the sea: the nearest of the four edges ahead of it.
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    float length = 2000.0f;
+    if (dx > 0.0f) length = std::min(length, (1280.0f - pivot.x) / dx);
+    if (dx < 0.0f) length = std::min(length, -pivot.x / dx);
+    if (dy > 0.0f) length = std::min(length, (720.0f - pivot.y) / dy);
+    if (dy < 0.0f) length = std::min(length, -pivot.y / dy);
+    length = std::max(length, 0.0f);
+    const float step = length / static_cast<float>(kMostPoints - 1);
+    for (int i = 0; i < kMostPoints; ++i) {
+        const float d = step * static_cast<float>(i);
+        reach.points_[reach.count_++] = {pivot.x + dx * d, pivot.y + dy * d};
+    }
+    reach.tolerance_ = std::max(economy.netTolerance, 0.0f);
+    return reach;
 }
 
 bool BulletReach::near(const CFish& fish) const {
@@ -133,43 +201,8 @@ CatchClaims judgeClaims(const Sea& sea, const CMD_C_CATCH_FISH& request, const B
 std::optional<Catch> drawCatch(Sea& sea, const CatchTarget& target, int named, SeaRandom& random,
                                const EconomySettings& economy) {
     Catch caught;
-    caught.reportedId = target.id;
-    caught.shownOn = target.group ? target.id + 1 : target.id;
     std::vector<uint32_t> victims;  // every fish that leaves the sea
-    if (target.group) {
-        const FishSpawn* mark = groupLedBy(sea, target.id);
-        if (!mark) return std::nullopt;
-        caught.multiple = mark->nMultiple;
-        forEachMember(sea, *mark, [&](const CFish& member) {
-            victims.push_back(member.GetId());
-            caught.multiple += member.GetMultiple();
-        });
-        caught.listed = victims;
-        if (mark->dwFishKind == FishCatalog::kOrbMark) {
-            // The lightning runs from the electric fish (listed first) to the fish around it.
-            gatherAround(sea, *sea.find(target.id + 1), economy.electricRadius, kMostElectricVictims, caught.listed,
-                         caught.multiple);
-            victims = caught.listed;
-        }
-    } else {
-        const CFish* fish = sea.find(target.id);
-        if (!fish) return std::nullopt;
-        caught.multiple = fish->GetMultiple();
-        victims.push_back(fish->GetId());
-        if (fish->GetKind() == kBombFish) {
-            for (size_t i = 0; i < sea.fishCount(); ++i) {
-                const CFish& other = sea.fishAt(i);
-                const uint16_t kind = other.GetKind();
-                if (other.GetId() == fish->GetId() || kind == kMapFish || kind == kCardFish) continue;
-                victims.push_back(other.GetId());
-                caught.multiple += other.GetMultiple();
-                if (caught.listed.size() < static_cast<size_t>(kCatchRecordFish)) caught.listed.push_back(other.GetId());
-            }
-        } else if (sea.ringed(fish->GetId())) {
-            gatherAround(sea, *fish, economy.ringRadius, kCatchRecordFish, caught.listed, caught.multiple);
-            victims.insert(victims.end(), caught.listed.begin(), caught.listed.end());
-        }
-    }
+    if (!gatherCatch(sea, target, economy, caught, victims)) return std::nullopt;
     if (caught.multiple <= 0 || named <= 0) return std::nullopt;
     const double chance = economy.returnRate / (static_cast<double>(caught.multiple) * named);
     const double draw = static_cast<double>(random.next()) / 4294967296.0;
@@ -178,6 +211,21 @@ std::optional<Catch> drawCatch(Sea& sea, const CatchTarget& target, int named, S
         if (const CFish* fish = sea.find(id)) caught.kinds.push_back(fish->GetKind());
         sea.remove(id);
     }
+    return caught;
+}
+
+std::optional<Catch> takeCatch(Sea& sea, const CatchTarget& target, const EconomySettings& economy) {
+    Catch caught;
+    std::vector<uint32_t> victims;
+    if (!gatherCatch(sea, target, economy, caught, victims)) return std::nullopt;
+    for (uint32_t id : victims) sea.remove(id);
+    return caught;
+}
+
+Catch takeAround(Sea& sea, WorldPoint centre, float radius, uint32_t spared) {
+    Catch caught;
+    gatherAround(sea, centre, spared, radius, kCatchRecordFish, caught.listed, caught.multiple);
+    for (uint32_t id : caught.listed) sea.remove(id);
     return caught;
 }
 

@@ -19,14 +19,19 @@
 namespace kelp::server::game {
 
 // Where a bullet may be now: points along its flight around the age the table counts (the
-// shooter's clock may differ), and the fish it homes on when it was fired locked.
+// shooter's clock may differ), and the fish it homes on when it was fired locked; for a laser the
+// whole ray from the cannon's pivot to the edge of the sea.
 class BulletReach {
 public:
     BulletReach(const FlyingBullet& bullet, const Sea& sea, const EconomySettings& economy);
+    // The laser's ray: from `pivot` along the angle (radians, clockwise from up) until it leaves
+    // the 1280 × 720 sea.
+    static BulletReach ray(WorldPoint pivot, float angle, const EconomySettings& economy);
     // Whether the fish's box comes within the net and the tolerance of one of the points.
     bool near(const CFish& fish) const;
 
 private:
+    BulletReach() = default;
     static constexpr int kMostPoints = 96;
     std::array<WorldPoint, kMostPoints> points_{};
     int count_ = 0;
@@ -62,5 +67,12 @@ struct Catch {
 // A taken target's fish leave the sea. Nothing when it is not taken or is gone meanwhile.
 std::optional<Catch> drawCatch(Sea& sea, const CatchTarget& target, int named, SeaRandom& random,
                                const EconomySettings& economy);
+// The same without the draw: the target is taken (nothing when it is gone).
+std::optional<Catch> takeCatch(Sea& sea, const CatchTarget& target, const EconomySettings& economy);
+
+// A blast at `centre`: the small and medium fish on their own within `radius` of it, nearest
+// first (at most the catch record's 50), except `spared`; they leave the sea. Nothing (multiple 0)
+// when none is there.
+Catch takeAround(Sea& sea, WorldPoint centre, float radius, uint32_t spared);
 
 }  // namespace kelp::server::game

@@ -1,6 +1,7 @@
 // The bullets one chair has flying, as the table saw them fired: the id the shooter gave, the
-// multiple paid, where and when it left the cannon, and the fish the chair had locked then. A
-// catch uses a bullet once; a chair holds a bounded number, the oldest going first.
+// multiple paid, where and when it left the cannon, the fish the chair had locked then, and for a
+// laser or a bomb shell its skill (and the shell's target). A catch uses a bullet once; a chair
+// holds a bounded number, the oldest going first.
 #pragma once
 
 #include "server/game/CannonGeometry.h"
@@ -18,6 +19,8 @@ struct FlyingBullet {
     float angle = 0.0f;         // radians, clockwise from up
     uint64_t firedStep = 0;     // the sea's step count when it was fired
     uint32_t lockedFish = 0;    // 0: none
+    int32_t skill = 0;          // 0, the laser (from the cannon's pivot) or a bomb
+    uint32_t target = 0;        // a bomb shell's fish
 };
 
 // Whether `id` is one the chair's client makes: 1 000 000 × (chair + 1) plus its counter, which

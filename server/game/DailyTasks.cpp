@@ -159,7 +159,11 @@ void DailyTasks::claim(uint16_t chair, uint32_t kind) {
     switch (task->rewardType) {
         case kPhoneBill: host.applyPhoneBill(chair, task->rewardAmount, "task reward"); break;
         case kCoins: host.applyMoney(chair, task->rewardAmount, 0, "task reward"); break;
-        case kTreasureMap: host.grantItem(chair, static_cast<int32_t>(kTreasureMapItemId), task->rewardAmount, "task reward"); break;
+        case kTreasureMap: {
+            int64_t owned = 0;
+            host.changeItem(chair, static_cast<int32_t>(kTreasureMapItemId), task->rewardAmount, "task reward", owned);
+            break;
+        }
         default: break;
     }
     table_.moneyMoved();

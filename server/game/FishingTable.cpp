@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace kelp::server::game {
@@ -77,7 +78,7 @@ void FishingTable::makeServices(std::shared_ptr<MatchRounds> rounds) {
 }
 
 void FishingTable::step() {
-    sea_.step();
+    advance();
     for (auto& service : services_) service->onStep();
 }
 
@@ -207,6 +208,16 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
             if (ReadRecord(data, size, purchase)) onBuyWeapon(chair, purchase);
             break;
         }
+        case SUB_C_USE_SKILL: {
+            CMD_C_USE_SKILL use;
+            if (ReadRecord(data, size, use)) onUseSkill(chair, use);
+            break;
+        }
+        case SUB_C_BUY_SKILL: {
+            CMD_C_BUY_SKILL buy;
+            if (ReadRecord(data, size, buy)) onBuySkill(chair, buy);
+            break;
+        }
         case SUB_C_RENEW_SCENE:
             // Back from the background the client has emptied its sea and its bullets; it gets
             // the whole sea again. The chair named in the record is not trusted: the sea goes to
@@ -218,7 +229,7 @@ FishingTable::Verdict FishingTable::onGameRecord(uint16_t chair, uint16_t sub, c
             }
             break;
         default:
-            // The contests and side services; the skills of later tables.
+            // The contests and side services.
             for (auto& service : services_)
                 if (service->onRecord(chair, sub, data, size)) break;
             break;
@@ -264,7 +275,8 @@ void FishingTable::checkCannonState(uint16_t chair, bool tellAnyway) {
     // A contest's shots are paid from its bullets: the coins never hold the cannon.
     if (contest_) return;
     Chair& c = chairs_[chair];
-    const bool enough = coinsOf(chair) >= std::max(config_.nMinFireCoins, 1);
+    // As the players' screens judge a cannon: off at the table's minimum and below.
+    const bool enough = coinsOf(chair) > std::max(config_.nMinFireCoins, 0);
     if (enough != c.cannonOff && !tellAnyway) return;
     c.cannonOff = !enough;
     // Only to the player itself: the client takes any chair's cannon state as its own permission to fire.
@@ -283,8 +295,9 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
         return refuseShot(chair, Refusal::ForeignBulletId, "a bullet id the chair does not make");
     if (c.bullets.has(shot.dwBulletID))
         return refuseShot(chair, Refusal::BulletIdInFlight, "a bullet id already flying");
-    // Lasers and bombs come with a started skill, which these tables do not give yet.
-    if (isSkillShot(shot.nSkillID)) return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
+    // Lasers and bombs come with a started skill.
+    if (isSkillShot(shot.nSkillID) && !takeSkillShot(chair, shot))
+        return refuseShot(chair, Refusal::SkillNotStarted, "a skill shot without the skill");
 
     for (const auto& service : services_)
         if (!service->allowsShots(chair)) return refuseShot(chair, Refusal::NotPlaying, "a shot after the game's end");
@@ -315,7 +328,14 @@ void FishingTable::onFire(uint16_t chair, const CMD_C_FIRE& shot) {
     bullet.angle = shot.fAngle;
     bullet.from = cannonMuzzle(host_.room().info.roomType, chair, shot.fAngle);
     bullet.firedStep = sea_.steps();
-    if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) bullet.lockedFish = c.lockedFish;
+    if (isSkillShot(shot.nSkillID)) {
+        bullet.skill = shot.nSkillID;
+        // The laser's ray starts at the cannon's pivot; a shell flies at its target.
+        if (shot.nSkillID == kSkillLaser) bullet.from = cannonPivot(host_.room().info.roomType, chair);
+        bullet.target = static_cast<uint32_t>(shot.nSkillParam);
+    } else if (c.lockedFish != 0 && sea_.steps() < c.lockEnds && sea_.find(c.lockedFish)) {
+        bullet.lockedFish = c.lockedFish;
+    }
     if (c.bullets.add(bullet, settings_.economy.maxBulletsInFlight))
         refuse(chair, Refusal::TooManyBullets, "more bullets flying than a chair may have (the oldest is forgotten)");
     c.cannon.angle = shot.fAngle;
@@ -346,6 +366,8 @@ void FishingTable::onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request) {
                 return refuse(chair, Refusal::OthersBullet, "a catch with another player's bullet");
         return refuse(chair, Refusal::UnknownBullet, "a catch with a bullet that is not flying (used, or never fired)");
     }
+    if (bullet->skill == kSkillLaser) return onLaserCatch(chair, request, *bullet);
+    if (bullet->skill != 0) return onShellCatch(chair, *bullet);
     const BulletReach reach(*bullet, sea_, settings_.economy);
     const CatchClaims claims = judgeClaims(sea_, request, reach);
     if (claims.dead > 0) refuse(chair, Refusal::DeadFish, "a catch naming a fish the sea does not have");
@@ -392,12 +414,13 @@ void FishingTable::maybeDrop(uint16_t chair, const Catch& caught) {
     const int percent = caught.multiple >= economy.bigDropMultiple ? economy.bigDropPercent : economy.dropPercent;
     if (!luck_.chance(percent)) return;
     const int32_t item = economy.dropItems[static_cast<size_t>(luck_.below(static_cast<int>(economy.dropItems.size())))];
-    if (!host_.grantItem(chair, item, 1, "drop")) return;
+    int64_t count = 0;
+    if (!host_.changeItem(chair, item, 1, "drop", count)) return;
     holding_ = true;
     CMD_S_DROP_ITEM drop;
     drop.dwChairID = chair;
     drop.nItemID = item;
-    drop.nCount = 1;
+    drop.nCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));  // the player's new count
     drop.dwFishID = caught.shownOn;  // the item flies from where the fish dies
     sendToReady(drop, true);
 }
@@ -436,11 +459,15 @@ void FishingTable::onLock(uint16_t chair, const CMD_C_LOCK_FISH& lock) {
     Chair& c = chairs_[chair];
     if (!c.ready) return refuse(chair, Refusal::NotPlaying, "a lock before the game started");
     if (lock.wChairID != chair) return refuse(chair, Refusal::WrongChair, "a lock naming another chair");
+    // A lock counts while the chair's lock skill runs (and a player's lag after it).
+    const auto started = c.skillEnds.find(kSkillLock);
+    if (started == c.skillEnds.end() || sea_.steps() > started->second + stepsOf(settings_.skills.graceSeconds))
+        return refuse(chair, Refusal::BadLock, "a lock without the lock skill");
     const CFish* fish = sea_.find(lock.dwFishID);
     if (!fish || lock.wFishKind != fish->GetKind() % FishCatalog::kKinds)
         return refuse(chair, Refusal::BadLock, "a lock on a fish the sea does not have");
     c.lockedFish = lock.dwFishID;
-    c.lockEnds = sea_.steps() + static_cast<uint64_t>(std::llround(settings_.economy.lockSeconds / Sea::kStepSeconds));
+    c.lockEnds = started->second + stepsOf(settings_.skills.graceSeconds);
     CMD_S_LOCK_FISH record;
     record.wChairID = chair;
     record.dwFishID = lock.dwFishID;
@@ -486,10 +513,7 @@ void FishingTable::sendCoins(uint16_t chair) {
     coins.wChairID = chair;
     coins.lScore = player->gold;
     sendToReady(coins, true);
-    CMD_S_UPDATE_USER_DIAMOND diamonds;
-    diamonds.wChairID = chair;
-    diamonds.lDiamond = player->diamond;
-    sendToReady(diamonds, true);
+    sendDiamonds(chair);
 }
 
 // ---- Weapons ----
@@ -648,18 +672,6 @@ uint32_t FishingTable::readyChairs() const {
     return chairs;
 }
 
-template <typename Record>
-void FishingTable::sendTo(uint16_t chair, const Record& record, bool reportsMoney) {
-    const auto bytes = WriteRecord(record);
-    deliver(bit(chair), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
-}
-
-template <typename Record>
-void FishingTable::sendToReady(const Record& record, bool reportsMoney) {
-    const auto bytes = WriteRecord(record);
-    deliver(readyChairs(), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
-}
-
 void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* data, int size, bool reportsMoney) {
     if (chairs == 0) return;
     if (holding_) {
@@ -675,6 +687,11 @@ void FishingTable::deliver(uint32_t chairs, uint16_t sub, const unsigned char* d
 
 // ---- The sea's clock ----
 
+void FishingTable::advance() {
+    sea_.step();
+    runSkillClocks();
+}
+
 void FishingTable::wake() {
     if (sea_.running()) return;
     sea_.start();
@@ -686,6 +703,7 @@ void FishingTable::sleep() {
     ++generation_;
     timer_.cancel();
     sea_.stop();
+    frozen_ = false;
 }
 
 void FishingTable::armTimer() {

@@ -13,12 +13,20 @@
 // table's own random numbers. Money moves through the room in the loop's turn; what reports it
 // waits until the turn is committed.
 //
+// Skills (604): a use spends one of the skill's items, or else its price in diamonds, and starts
+// on the chair for the whole table to see (207), or is refused with a code (206). Lock makes the
+// chair's locks count, freeze holds the sea, lamp calls up its fish, laser allows one ray shot,
+// frenzy only runs its time; a bomb names a target, its shell's shot (501) and blast (503) follow,
+// and a bomb that never goes off, or finds its target gone, goes back to its owner. Bombs are
+// bought at the table for diamonds (607 → 211).
+//
 // Weapons: an unlock buys the next level of the room's cannon ladder for its diamonds and pays its
 // gold in the same turn; the weapon shop lists the cannons on sale, sells each once for good and
 // puts an owned one in use.
 #pragma once
 
 #include "game/protocol/GameRecords.h"
+#include "game/protocol/SkillRecords.h"
 #include "server/game/CatchRules.h"
 #include "server/game/ChairBullets.h"
 #include "server/game/ContestSettings.h"
@@ -33,6 +41,7 @@
 #include <asio/steady_timer.hpp>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -75,6 +84,11 @@ public:
     // The cannon of a chair as the table keeps it.
     const Cannon& cannon(uint16_t chair) const { return chairs_.at(chair).cannon; }
     size_t bulletsFlying(uint16_t chair) const { return chairs_.at(chair).bullets.size(); }
+    // Whether the chair's skill runs now, and whether the sea stands still.
+    bool skillRunning(uint16_t chair, int32_t skill) const;
+    bool frozen() const { return frozen_; }
+    // Bombs of the chair started and not yet gone off.
+    size_t bombsPending(uint16_t chair) const { return chairs_.at(chair).bombs.size(); }
 
 private:
     // Claims a seat's log mentions once.
@@ -92,6 +106,16 @@ private:
         DeadFish,
         FarFish,
         BadLock,
+        BadSkill,
+        ForeignShell,
+    };
+
+    // A bomb started on a chair: its shell not fired yet (shell 0), or flying and not reported.
+    struct PendingBomb {
+        int32_t skill = 0;
+        uint32_t target = 0;
+        uint32_t shell = 0;
+        uint64_t expires = 0;  // the sea's step count when it goes back to its owner
     };
 
     struct Chair {
@@ -104,6 +128,9 @@ private:
         bool cannonOff = false;    // told its cannon is disabled (too few coins)
         bool levelChanged = false; // its experience record is due at the end of the turn
         uint32_t refusalsLogged = 0;
+        std::map<int32_t, uint64_t> skillEnds;  // started skill → the sea's step count when it ends
+        bool laserCharged = false;              // a started laser's shot is still to come
+        std::vector<PendingBomb> bombs;
     };
 
     // A record held until the turn's money is committed.
@@ -133,6 +160,26 @@ private:
     void onCatch(uint16_t chair, const CMD_C_CATCH_FISH& request);
     void onChangeMultiple(uint16_t chair, uint16_t claimedChair, int direction);
     void onLock(uint16_t chair, const CMD_C_LOCK_FISH& lock);
+
+    // ---- Skills (FishingTableSkills.cpp) ----
+    void onUseSkill(uint16_t chair, const CMD_C_USE_SKILL& use);
+    void onBuySkill(uint16_t chair, const CMD_C_BUY_SKILL& buy);
+    void useBomb(uint16_t chair, const CMD_C_USE_SKILL& use);
+    // Spends an item of the skill, or else its price in diamonds; the refusal code otherwise.
+    int32_t payForSkill(uint16_t chair, int32_t skill);
+    void startSkill(uint16_t chair, int32_t skill, int32_t target);
+    // A skill used at the guide's step takes the player's beginner guide one step on (214).
+    void advanceGuide(uint16_t chair, int32_t skill);
+    void failSkill(uint16_t chair, int32_t code);
+    // Whether a skill shot (a laser, a bomb shell) comes from a started skill; takes what it uses.
+    bool takeSkillShot(uint16_t chair, const CMD_C_FIRE& shot);
+    void onLaserCatch(uint16_t chair, const CMD_C_CATCH_FISH& request, const FlyingBullet& laser);
+    void onShellCatch(uint16_t chair, const FlyingBullet& shell);
+    void giveBombBack(uint16_t chair, int32_t skill, bool tell);
+    // The skills' clocks, once per step: the freeze's end, bombs that never went off.
+    void runSkillClocks();
+    uint64_t stepsOf(double seconds) const;
+    void sendDiamonds(uint16_t chair);
     void onUnlockCannon(uint16_t chair, uint16_t claimedChair);
     void onWeaponInfo(uint16_t chair, uint16_t claimedChair);
     void onBuyWeapon(uint16_t chair, const CMD_C_BUY_WEAPON& request);
@@ -147,6 +194,8 @@ private:
     int64_t coinsOf(uint16_t chair) const;
     void sendCoins(uint16_t chair);
 
+    // One step of the sea and of the skills' clocks.
+    void advance();
     void wake();
     void sleep();
     void armTimer();
@@ -173,6 +222,8 @@ private:
     uint64_t generation_ = 0;  // a timer armed before the last sleep does nothing
     std::shared_ptr<char> life_ = std::make_shared<char>();  // a wait outliving the table does nothing
     std::vector<FishSpawn> snapshot_;
+    bool frozen_ = false;
+    uint64_t frozenUntil_ = 0;
 
     bool holding_ = false;  // money moved in this turn: what the table sends waits for the commit
     std::vector<Held> held_;
@@ -182,6 +233,18 @@ private:
     std::vector<std::unique_ptr<TableService>> services_;
     Contest* contest_ = nullptr;  // one of the services
 };
+
+template <typename Record>
+void FishingTable::sendTo(uint16_t chair, const Record& record, bool reportsMoney) {
+    const auto bytes = WriteRecord(record);
+    deliver(chair < 32 ? 1u << chair : 0u, Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
+}
+
+template <typename Record>
+void FishingTable::sendToReady(const Record& record, bool reportsMoney) {
+    const auto bytes = WriteRecord(record);
+    deliver(readyChairs(), Record::kSub, bytes.data(), static_cast<int>(bytes.size()), reportsMoney);
+}
 
 // Makes the fishing tables of one room; each table's sea is seeded from the room's seed and its
 // table id.

@@ -257,6 +257,20 @@ void Sea::launch(std::vector<FishSpawn>& spawns) {
     release(spawns);
 }
 
+uint32_t Sea::summon(uint16_t kind) {
+    if (!running_ || kind >= FishCatalog::kKinds || FishCatalog::roleOf(kind) == FishRole::GroupMark) return 0;
+    pending_.clear();
+    waves_.summoned(kind, ids_, pending_);
+    if (pending_.empty()) return 0;
+    const uint32_t id = pending_.front().dwFishID;
+    release(pending_);
+    return id;
+}
+
+void Sea::pauseFish(bool paused) {
+    for (Swimmer& swimmer : fish_) swimmer.body.SetPaused(paused);
+}
+
 bool Sea::remove(uint32_t id) {
     auto it = byId(fish_, id);
     if (it == fish_.end() || it->body.GetId() != id) return false;

@@ -79,6 +79,13 @@ public:
     // one); the listener hears of each. A group's mark goes first, its members after it.
     void launch(std::vector<FishSpawn>& spawns);
 
+    // A fish of this kind on a big path, now, told to the listener; its id, or 0 when the sea is
+    // stopped or the kind is not one the sea swims.
+    uint32_t summon(uint16_t kind);
+    // Holds every fish swimming now where it is (true), or lets them all swim again; fish that
+    // come meanwhile swim, as on the players' screens.
+    void pauseFish(bool paused);
+
     int32_t scene() const { return scene_; }
     Phase phase() const { return phase_; }
     size_t fishCount() const { return fish_.size(); }

@@ -102,6 +102,12 @@ void WaveMaker::single(FishRole role, SeaIds& ids, std::vector<FishSpawn>& out) 
     }
 }
 
+void WaveMaker::summoned(uint16_t kind, SeaIds& ids, std::vector<FishSpawn>& out) {
+    int32_t index = 0;
+    if (!pickPath(FISH_PATH_BIG, index)) return;
+    out.push_back(fish(ids, kind, FISH_PATH_BIG, index, random_.real(0.9f, 1.1f)));
+}
+
 void WaveMaker::boss(SeaIds& ids, std::vector<FishSpawn>& out) {
     const int32_t type = random_.chance(50) ? FISH_PATH_HUGE : FISH_PATH_HUGE_INSIDE;
     int32_t index = 0;

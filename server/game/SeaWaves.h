@@ -31,6 +31,8 @@ public:
     void group(SeaIds& ids, std::vector<FishSpawn>& out);
     // One formation set (8, 9 or 10), one fish per path.
     void formation(SeaIds& ids, std::vector<FishSpawn>& out);
+    // One fish of this kind on a big path (a lamp's fish).
+    void summoned(uint16_t kind, SeaIds& ids, std::vector<FishSpawn>& out);
 
 private:
     // A path of the type with at least two points; false when the set holds none.

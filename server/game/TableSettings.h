@@ -1,13 +1,14 @@
 // What the development server's fishing tables are made of: where they read their fish paths
 // and fish kinds (the build tree's generated paths and the authored kinds table by default), the
-// pace of their sea, the rules they send when a game starts, their economy, and the contests and
-// side services of the rooms.
+// pace of their sea, the rules they send when a game starts, their economy, their skills, and the
+// contests and side services of the rooms.
 #pragma once
 
 #include "kelp/BuildSettings.h"
 #include "server/game/ContestSettings.h"
 #include "server/game/EconomySettings.h"
 #include "server/game/SeaSettings.h"
+#include "server/game/SkillSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,7 @@ struct TableSettings {
     int32_t autoFireMilliseconds = 300;
     EconomySettings economy;
     ContestSettings contests;
+    SkillSettings skills;
 };
 
 }  // namespace kelp::server::game

@@ -383,6 +383,42 @@ void contestKeys(Keys<Options>& k) {
     k.integer("chat.window_seconds", KELP_FIELD(tables.contests.chatWindowSeconds), 1, 86'400, "the window");
 }
 
+void skillKeys(Keys<Options>& k) {
+    k.section("skills", "what the skills cost and how long they last (the lock's time is economy.lock_seconds)");
+    const auto price = [&k](const char* name, auto field, const char* skill) {
+        k.integer(std::string("skills.") + name, field, 0, kInt32,
+                  std::string("diamonds a ") + skill + " costs when none is owned (0: not sold for diamonds)");
+    };
+    price("lock_price", KELP_FIELD(tables.skills.lockPrice), "lock");
+    price("freeze_price", KELP_FIELD(tables.skills.freezePrice), "freeze");
+    price("laser_price", KELP_FIELD(tables.skills.laserPrice), "laser");
+    price("lamp_price", KELP_FIELD(tables.skills.lampPrice), "lamp");
+    price("frenzy_price", KELP_FIELD(tables.skills.frenzyPrice), "frenzy");
+    k.integer("skills.small_bomb_price", KELP_FIELD(tables.skills.smallBombPrice), 0, kInt32,
+              "diamonds a small bomb costs in the table's shop");
+    k.integer("skills.medium_bomb_price", KELP_FIELD(tables.skills.mediumBombPrice), 0, kInt32, "a medium one");
+    k.integer("skills.large_bomb_price", KELP_FIELD(tables.skills.largeBombPrice), 0, kInt32, "a large one");
+    k.number("skills.freeze_seconds", KELP_FIELD(tables.skills.freezeSeconds), 0, 3600,
+             "the sea stands still this long after a freeze");
+    k.number("skills.laser_seconds", KELP_FIELD(tables.skills.laserSeconds), 0, 3600,
+             "a started laser takes its one shot within this time");
+    k.number("skills.frenzy_seconds", KELP_FIELD(tables.skills.frenzySeconds), 0, 3600, "a frenzy lasts this long");
+    k.number("skills.freeze_cooldown_seconds", KELP_FIELD(tables.skills.freezeCooldownSeconds), 0, 3600,
+             "a chair freezes the sea again after this long");
+    k.number("skills.lamp_cooldown_seconds", KELP_FIELD(tables.skills.lampCooldownSeconds), 0, 3600,
+             "and lights a lamp again after this long");
+    k.number("skills.bomb_seconds", KELP_FIELD(tables.skills.bombSeconds), 0, 3600,
+             "a started bomb's shell comes, and its blast is told, within this time; else the bomb goes back to its owner");
+    k.number("skills.grace_seconds", KELP_FIELD(tables.skills.graceSeconds), 0, 60,
+             "what a player's lag may add to a skill's time");
+    k.integer("skills.bomb_target_above", KELP_FIELD(tables.skills.bombTargetAbove), 0, kInt32,
+              "only fish paying more than this may be a bomb's target");
+    k.number("skills.small_bomb_radius", KELP_FIELD(tables.skills.smallBombRadius), 0, 2000,
+             "a small bomb takes its target and the small and medium fish this close to it");
+    k.number("skills.medium_bomb_radius", KELP_FIELD(tables.skills.mediumBombRadius), 0, 2000, "a medium bomb");
+    k.number("skills.large_bomb_radius", KELP_FIELD(tables.skills.largeBombRadius), 0, 2000, "a large bomb");
+}
+
 #undef KELP_FIELD
 #undef KELP_ITEM
 
@@ -398,6 +434,7 @@ Keys<Options> makeServerKeys() {
     tableKeys(k);
     economyKeys(k);
     contestKeys(k);
+    skillKeys(k);
     return k;
 }
 

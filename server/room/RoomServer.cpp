@@ -138,6 +138,29 @@ public:
         User* user = seated(index);
         return user && room_.context_.money.removeWeapon(user->account.userId, weapon, this);
     }
+    bool saveGuideStage(uint16_t index, uint32_t stage) override {
+        User* user = seated(index);
+        if (!user || !room_.context_.money.saveGuideStage(user->account.userId, stage, this)) return false;
+        user->account.guideStage = stage;
+        user->enterPacket.reset();
+        return true;
+    }
+    bool changeItem(uint16_t index, int32_t itemId, int64_t delta, const char* reason, int64_t& count) override {
+        User* user = seated(index);
+        if (!user || itemId <= 0) return false;
+        const uint32_t item = static_cast<uint32_t>(itemId);
+        if (!room_.context_.money.changeItem(user->account.userId, item, delta, reason, this, count)) return false;
+        auto entry = std::find_if(user->items.begin(), user->items.end(),
+                                  [item](const ItemStock& stock) { return stock.itemId == item; });
+        if (entry != user->items.end())
+            entry->count = count;
+        else
+            user->items.push_back({item, count});
+        user->enterPacket.reset();
+        if (std::find(changed_.begin(), changed_.end(), user->account.userId) == changed_.end())
+            changed_.push_back(user->account.userId);
+        return true;
+    }
     const std::vector<CannonLevel>& cannonLevels() const override { return room_.settings_.cannonLevels; }
     void log(uint16_t index, const std::string& line) override {
         User* user = seated(index);
@@ -289,6 +312,7 @@ void RoomServer::finishLogon(Session& s, uint32_t& userId, const Account& accoun
     user.session = s.shared_from_this();
     user.sessionId = s.id();
     user.arrival = ++arrivals_;
+    loadItems(user);
     userId = account.userId;
     s.markEstablished();
     s.setKeepAlive(settings_.keepAlive);
@@ -471,7 +495,7 @@ void RoomServer::standUp(User& user) {
 
 const SharedPacket& RoomServer::enterPacketOf(User& user) {
     if (!user.enterPacket) {
-        const Bytes record = userEnter(user.account, user.state);
+        const Bytes record = userEnter(user.account, user.state, user.items);
         user.enterPacket = Session::buildPacket(kMainUser, kSubUserEnter, record.data(), static_cast<int>(record.size()));
     }
     return user.enterPacket;
@@ -534,6 +558,14 @@ void RoomServer::reload(uint32_t userId) {
         it->second.account = *stored;
         it->second.enterPacket.reset();
     }
+    loadItems(it->second);
+}
+
+void RoomServer::loadItems(User& user) {
+    user.items.clear();
+    for (const ItemStore::Stock& stock : context_.money.items(user.account.userId))
+        user.items.push_back({stock.itemId, stock.count});
+    user.enterPacket.reset();
 }
 
 void RoomServer::noteScore(uint32_t userId) {

@@ -64,8 +64,10 @@ private:
         // Order of arrival: a newcomer is sent the users that came before it; later ones reach it
         // as they arrive.
         uint64_t arrival = 0;
+        // The items the user owns, as the user record carries them.
+        std::vector<ItemStock> items;
         // The user-enter packet as it goes on the wire, shared by the queues of the newcomers of
-        // a crowded room; dropped whenever the account or the state changes.
+        // a crowded room; dropped whenever the account, the items or the state changes.
         SharedPacket enterPacket;
     };
     class Table;
@@ -94,8 +96,10 @@ private:
     uint32_t sceneOf(const User& user) const;
     bool moveMoney(Table& table, uint32_t userId, int64_t gold, int64_t diamond, const char* reason,
                    int64_t phoneBill = 0);
-    // Takes the user's account from the store again (its totals after a refused or rolled-back change).
+    // Takes the user's account and items from the store again (its totals after a refused or
+    // rolled-back change).
     void reload(uint32_t userId);
+    void loadItems(User& user);
     // The user's score goes to the room with the next score records; `flushScores` sends them.
     void noteScore(uint32_t userId);
     void flushScores();

@@ -4,6 +4,7 @@
 #include "net/codec/TextField.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kelp::server::room {
 namespace {
@@ -97,7 +98,7 @@ std::vector<CannonLevel> defaultCannonLevels() {
     return levels;
 }
 
-Bytes userEnter(const Account& a, const PlayerState& state) {
+Bytes userEnter(const Account& a, const PlayerState& state, const std::vector<ItemStock>& items) {
     Writer w(310);
     PacketAide& o = w.out;
     o.write4Byte(a.gameId);
@@ -121,7 +122,15 @@ Bytes userEnter(const Account& a, const PlayerState& state) {
     for (int i = 0; i < 7; ++i) o.write4Byte(0);  // win, lost, draw, flee, medal, experience, loveliness
     o.write4Byte(a.vipLevel);
     o.write4Byte(a.cannonType);
-    o.skip(16 * 12);  // item stock: none yet
+    for (size_t i = 0; i < kItemStockEntries; ++i) {
+        if (i >= items.size()) {
+            o.skip(12);
+            continue;
+        }
+        o.write4Byte(items[i].itemId);
+        o.write4Byte(0);  // seconds: not used by these items
+        o.write4Byte(static_cast<uint32_t>(std::clamp<int64_t>(items[i].count, 0, INT32_MAX)));
+    }
     o.write4Byte(0);
     o.write4Byte(a.guideStage);
     Bytes out = std::move(w.bytes);

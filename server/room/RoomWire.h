@@ -102,8 +102,16 @@ Bytes cannonTable(const std::vector<CannonLevel>& levels);
 // The levels a new room offers.
 std::vector<CannonLevel> defaultCannonLevels();
 
-// 3/100: the fixed 310 bytes, then the nick name as a text descriptor and the end mark.
-Bytes userEnter(const Account& account, const PlayerState& state);
+// One entry of a user's item stock (16 entries in the user record).
+struct ItemStock {
+    uint32_t itemId = 0;
+    int64_t count = 0;
+};
+inline constexpr size_t kItemStockEntries = 16;
+
+// 3/100: the fixed 310 bytes (the first 16 items of `items` among them), then the nick name as a
+// text descriptor and the end mark.
+Bytes userEnter(const Account& account, const PlayerState& state, const std::vector<ItemStock>& items = {});
 // 3/101: user id and the 52-byte score.
 Bytes userScore(const Account& account);
 // 3/102.

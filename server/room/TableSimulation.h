@@ -1,8 +1,8 @@
 // Where a table's game plugs into the room server: one TableSimulation per table, made by a
 // factory, told who sits and leaves, given the table's game records (main 200), and acting on the
 // table through its TableHost (its room's kind, enter score and cannon multiples; send to a chair
-// or the whole table, pay or charge a player, keep a player's level, highest cannon multiple and
-// weapons, announce a big win).
+// or the whole table, pay or charge a player, give or spend its items, keep a player's level,
+// highest cannon multiple and weapons, announce a big win).
 // Money moves in the loop's turn and is committed when the turn ends; the table hears of it and
 // only then sends what reports it. Everything runs on the event loop thread.
 #pragma once
@@ -47,9 +47,13 @@ public:
     // The seated player's level and experience within it, and cannon type, saved in this turn.
     virtual bool saveProgress(uint16_t /*chair*/, uint32_t /*level*/, int64_t /*experience*/) { return false; }
     virtual bool saveCannonType(uint16_t /*chair*/, uint32_t /*cannonType*/) { return false; }
-    // Puts items into the seated player's backpack in this turn; false when there is no backpack
-    // to keep them in.
-    virtual bool grantItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*count*/, const char* /*reason*/) {
+    // The next step of the seated player's beginner guide, saved in this turn.
+    virtual bool saveGuideStage(uint16_t /*chair*/, uint32_t /*stage*/) { return false; }
+    // Changes how many of an item the seated player owns (negative: spends) in this turn, stored
+    // with `reason`; `count` gets what it leaves. False when the player is gone, a spend finds too
+    // few, or there is no backpack to keep items in.
+    virtual bool changeItem(uint16_t /*chair*/, int32_t /*itemId*/, int64_t /*delta*/, const char* /*reason*/,
+                            int64_t& /*count*/) {
         return false;
     }
     // Moves the seated player's highest unlocked cannon multiple from `from` to `to` in this turn

@@ -38,6 +38,7 @@ AccountStore::AccountStore(Database& db)
           "diamond + ?3 >= 0 AND phone_bill + ?4 >= 0 RETURNING gold, diamond, phone_bill")),
       setProgress_(db.prepare("UPDATE accounts SET level = ?2, experience = ?3 WHERE user_id = ?1")),
       setCannonType_(db.prepare("UPDATE accounts SET cannon_type = ?2 WHERE user_id = ?1")),
+      setGuideStage_(db.prepare("UPDATE accounts SET guide_stage = ?2 WHERE user_id = ?1")),
       setMaxCannonMultiple_(db.prepare(
           "UPDATE accounts SET max_cannon_multiple = ?3 WHERE user_id = ?1 AND max_cannon_multiple = ?2")) {}
 
@@ -45,7 +46,7 @@ bool AccountStore::ready() const {
     return byName_.valid() && byGameId_.valid() && byUserId_.valid() && byVisitor_.valid() &&
            nextGameId_.valid() && insert_.valid() && logMoney_.valid() &&
            setEvaluate_.valid() && changeMoney_.valid() && setProgress_.valid() && setCannonType_.valid() &&
-           setMaxCannonMultiple_.valid();
+           setGuideStage_.valid() && setMaxCannonMultiple_.valid();
 }
 
 std::optional<Account> AccountStore::readOne(Statement& query) {
@@ -172,6 +173,11 @@ AccountStore::Changed AccountStore::changeMoneyInTransaction(uint32_t userId, co
 bool AccountStore::setProgress(uint32_t userId, uint32_t level, int64_t experience) {
     setProgress_.bind(1, int64_t{userId}).bind(2, int64_t{level}).bind(3, experience);
     return setProgress_.run() && db_.changes() == 1;
+}
+
+bool AccountStore::setGuideStage(uint32_t userId, uint32_t stage) {
+    setGuideStage_.bind(1, int64_t{userId}).bind(2, int64_t{stage});
+    return setGuideStage_.run() && db_.changes() == 1;
 }
 
 bool AccountStore::setCannonType(uint32_t userId, uint32_t cannonType) {

@@ -56,6 +56,8 @@ public:
     // The player's level and the experience gathered within it.
     bool setProgress(uint32_t userId, uint32_t level, int64_t experience);
     bool setCannonType(uint32_t userId, uint32_t cannonType);
+    // The next step of the player's beginner guide.
+    bool setGuideStage(uint32_t userId, uint32_t stage);
     // Moves the highest unlocked cannon multiple from `from` to `to`; Refused (nothing changes)
     // when the store holds another one: somebody else moved it meanwhile.
     Changed setMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to);
@@ -70,7 +72,7 @@ private:
     Database& db_;
     Statement byName_, byGameId_, byUserId_, byVisitor_;
     Statement nextGameId_, insert_, logMoney_, setEvaluate_;
-    Statement changeMoney_, setProgress_, setCannonType_, setMaxCannonMultiple_;
+    Statement changeMoney_, setProgress_, setCannonType_, setGuideStage_, setMaxCannonMultiple_;
 };
 
 }  // namespace kelp::server

@@ -10,7 +10,8 @@ namespace kelp::server {
 
 MoneyLedger::MoneyLedger(AccountStore& accounts, asio::io_context& loop, std::function<int64_t()> now,
                          ServerLog& log)
-    : accounts_(accounts), db_(accounts.database()), weapons_(db_), loop_(loop), now_(std::move(now)), log_(log) {
+    : accounts_(accounts), db_(accounts.database()), weapons_(db_), loop_(loop), now_(std::move(now)), log_(log),
+      items_(db_) {
     db_.setOpenTransactionCloser([this] { commit(); });
 }
 
@@ -78,6 +79,30 @@ bool MoneyLedger::record(const std::function<bool()>& write, Listener* listener)
     }
     broken_ = true;
     return false;
+}
+
+bool MoneyLedger::saveGuideStage(uint32_t userId, uint32_t stage, Listener* listener) {
+    if (!begin(listener)) return false;
+    if (!accounts_.setGuideStage(userId, stage)) return false;
+    ++writes_;
+    return true;
+}
+
+bool MoneyLedger::changeItem(uint32_t userId, uint32_t itemId, int64_t delta, const char* reason, Listener* listener,
+                             int64_t& count) {
+    if (!begin(listener)) return false;
+    const int64_t owned = items_.count(userId, itemId);
+    if (owned + delta < 0) {
+        count = owned;
+        return false;
+    }
+    if (!items_.changeInTransaction(userId, itemId, delta, reason, now_())) {
+        broken_ = true;
+        return false;
+    }
+    ++writes_;
+    count = owned + delta;
+    return true;
 }
 
 AccountStore::Changed MoneyLedger::saveMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to,

@@ -1,11 +1,13 @@
-// The money of seated players, written through as it changes. Every change of one turn of the
-// event loop goes into one transaction, which a task posted behind the turn's handlers commits;
+// The money and items of seated players, written through as they change. Every change of one
+// turn of the event loop goes into one transaction (a skill bought with diamonds and the item it
+// gives land together or not at all), which a task posted behind the turn's handlers commits;
 // the tables hold the answers that report the changes until they hear of that commit, so a crash
 // loses no coin a player was told about. Another transaction on the database (a plaza request)
 // commits the open turn first. Used from the event loop thread only.
 #pragma once
 
 #include "server/store/AccountStore.h"
+#include "server/store/ItemStore.h"
 #include "server/store/WeaponStore.h"
 
 #include <asio/io_context.hpp>
@@ -58,6 +60,14 @@ public:
     // `write` inside the turn's transaction. False when it fails: the turn is then rolled back.
     bool record(const std::function<bool()>& write, Listener* listener);
     Database& database() { return db_; }
+    bool saveGuideStage(uint32_t userId, uint32_t stage, Listener* listener);
+    // Changes how many of an item the player owns by `delta` (negative: spends) in this turn,
+    // logged with `reason`; `count` gets what it leaves. False when refused (a spend of more than
+    // the player owns) or when the database fails (the turn will then be rolled back).
+    bool changeItem(uint32_t userId, uint32_t itemId, int64_t delta, const char* reason, Listener* listener,
+                    int64_t& count);
+    // The items the player owns now (this turn's changes included).
+    std::vector<ItemStore::Stock> items(uint32_t userId) { return items_.list(userId); }
     // The player's highest unlocked cannon multiple from `from` to `to` in this turn; Refused when
     // the store holds another one. A failed write rolls the turn back.
     AccountStore::Changed saveMaxCannonMultiple(uint32_t userId, uint32_t from, uint32_t to, Listener* listener);
@@ -84,6 +94,7 @@ private:
     asio::io_context& loop_;
     std::function<int64_t()> now_;
     ServerLog& log_;
+    ItemStore items_;
     bool open_ = false;
     bool broken_ = false;  // a write failed: the turn is rolled back
     bool ending_ = false;

@@ -81,6 +81,8 @@ public:
     void run(double seconds) {
         for (uint64_t i = 0; i < game::TableOutlet::stepsOf(seconds); ++i) table_->step();
     }
+    // 0 a match, 1 a fishing room (the rig's default is 0), 2 a PK game.
+    void setRoomType(int32_t type) { room_.info.roomType = type; }
     game::Sea& sea() { return table_->sea(); }
     AccountStore& accounts() { return *accounts_; }
     MoneyLedger& ledger() { return *ledger_; }
@@ -266,13 +268,37 @@ public:
     // The cannon ladder the table's room offers.
     std::vector<room::CannonLevel> levels = room::defaultCannonLevels();
     const std::vector<room::CannonLevel>& cannonLevels() const override { return levels; }
-    bool grantItem(uint16_t chair, int32_t item, int64_t count, const char*) override {
-        if (!keepsItems) return false;
-        items[{chair, item}] += count;
+    bool saveGuideStage(uint16_t chair, uint32_t stage) override {
+        auto it = players_.find(chair);
+        if (it == players_.end() || !ledger_->saveGuideStage(it->second.userId, stage, this)) return false;
+        it->second.guideStage = stage;
         return true;
     }
+    bool changeItem(uint16_t chair, int32_t item, int64_t delta, const char* reason, int64_t& count) override {
+        auto it = players_.find(chair);
+        if (!keepsItems || it == players_.end()) return false;
+        return ledger_->changeItem(it->second.userId, static_cast<uint32_t>(item), delta, reason, this, count);
+    }
     bool keepsItems = true;
-    std::map<std::pair<uint16_t, int32_t>, int64_t> items;
+    // What the store holds of the seated player's item, and a way to give some.
+    int64_t itemCount(uint16_t chair, int32_t item) {
+        for (const ItemStore::Stock& stock : ledger_->items(players_.at(chair).userId))
+            if (stock.itemId == static_cast<uint32_t>(item)) return stock.count;
+        return 0;
+    }
+    void giveItem(uint16_t chair, int32_t item, int64_t count) {
+        int64_t left = 0;
+        EXPECT_TRUE(ledger_->changeItem(players_.at(chair).userId, static_cast<uint32_t>(item), count, "test", nullptr, left));
+        ledger_->commit();
+    }
+    // A new account's diamonds.
+    void setDiamonds(uint16_t chair, int64_t diamonds) {
+        Account& a = players_.at(chair);
+        MoneyLedger::Balance balance;
+        EXPECT_TRUE(ledger_->change(a.userId, {0, diamonds - a.diamond, 0}, "test", nullptr, balance));
+        ledger_->commit();
+        a.diamond = balance.diamond;
+    }
     bool announceWin(uint16_t, int64_t gold, const std::string&) override {
         wins.push_back(gold);
         return true;

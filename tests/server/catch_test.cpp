@@ -179,7 +179,8 @@ TEST(Catches, ATakenFishDropsAnItemForItsCatcherWhereItDies) {
     EXPECT_EQ(drops[0].nCount, 1);
     EXPECT_EQ(drops[0].dwFishID, fish);
     EXPECT_EQ(drops[1].dwFishID, group[1]) << "a group dies on its first member";
-    EXPECT_EQ(rig.items[std::make_pair(uint16_t{0}, 1004)], 2);
+    EXPECT_EQ(drops[1].nCount, 2) << "the catcher's new count, which its screen shows";
+    EXPECT_EQ(rig.itemCount(0, 1004), 2) << "kept in the store";
     std::vector<uint16_t> order;  // what chair 1 heard of the two catches
     for (const SentRecord& r : rig.sent)
         if (r.chair == 1 && (r.sub == SUB_S_CATCH_FISH || r.sub == SUB_S_DROP_ITEM)) order.push_back(r.sub);

@@ -1,5 +1,5 @@
-// The seated players' money: every change of a turn in one transaction that nobody else sees
-// before the turn ends, the totals the store holds whoever moved them, a plaza transaction that
+// The seated players' money and items: every change of a turn in one transaction that nobody
+// else sees before the turn ends (a skill's item and the diamonds it cost together), the totals the store holds whoever moved them, a plaza transaction that
 // ends the open turn first, and a turn that cannot commit is rolled back and says so.
 #include "server/core/ServerLog.h"
 #include "server/store/MoneyLedger.h"
@@ -135,6 +135,46 @@ TEST_F(MoneyLedgerTest, ATurnThatCannotCommitIsRolledBackAndSaysSo) {
     ASSERT_TRUE(ledger_->change(users_[0], {-10, 0, 0}, "shot", &table, balance));
     ledger_->commit();
     EXPECT_EQ(storedGold(users_[0]), 990);
+}
+
+TEST_F(MoneyLedgerTest, ItemsChangeInTheSameTurnAsTheMoneyTheyCost) {
+    auto storedItems = [&](uint32_t user, uint32_t item) {
+        auto read = reader_->prepare("SELECT count FROM items WHERE user_id = ?1 AND item_id = ?2");
+        read.bind(1, int64_t{user}).bind(2, int64_t{item});
+        return read.step() == Statement::Step::Row ? read.columnInt(0) : 0;
+    };
+    Told table;
+    MoneyLedger::Balance balance;
+    int64_t count = -1;
+    ASSERT_TRUE(ledger_->change(users_[0], {0, 5, 0}, "grant", &table, balance));
+    ledger_->commit();
+
+    // A bomb bought: the diamonds go and the bomb comes in one turn.
+    ASSERT_TRUE(ledger_->change(users_[0], {0, -5, 0}, "buy skill", &table, balance));
+    ASSERT_TRUE(ledger_->changeItem(users_[0], 1005, 1, "buy skill", &table, count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(storedItems(users_[0], 1005), 0) << "nobody sees half a purchase";
+    ledger_->commit();
+    EXPECT_EQ(storedItems(users_[0], 1005), 1);
+    EXPECT_EQ(accounts_->findByUserId(users_[0])->diamond, 0);
+
+    // Spending more than is owned is refused and leaves the count as it is.
+    EXPECT_FALSE(ledger_->changeItem(users_[0], 1005, -2, "bomb", &table, count));
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(ledger_->changeItem(users_[0], 1005, -1, "bomb", &table, count));
+    EXPECT_EQ(count, 0);
+    ledger_->commit();
+    EXPECT_EQ(storedItems(users_[0], 1005), 0);
+
+    // A turn that cannot commit takes the item back with the money.
+    ASSERT_TRUE(db_->exec("CREATE TABLE strict(user_id INTEGER REFERENCES accounts(user_id) DEFERRABLE INITIALLY DEFERRED)"));
+    ASSERT_TRUE(ledger_->change(users_[1], {-10, 0, 0}, "shot", &table, balance));
+    ASSERT_TRUE(ledger_->changeItem(users_[1], 1000, 3, "drop", &table, count));
+    ASSERT_TRUE(db_->exec("INSERT INTO strict VALUES(999)"));
+    ledger_->commit();
+    EXPECT_EQ(storedItems(users_[1], 1000), 0);
+    EXPECT_EQ(storedGold(users_[1]), 1000);
+    EXPECT_TRUE(ledger_->items(users_[1]).empty());
 }
 
 }  // namespace

@@ -165,6 +165,11 @@ TEST(Cannons, ALockMakesTheChairsBulletsHomeOnItsFish) {
     rig.seat(0, 1000);
     rig.seat(1, 1000);
     const uint32_t fish = rig.place({10})[0];
+    for (uint16_t chair : {0, 1}) {
+        rig.giveItem(chair, kSkillLock, 1);
+        rig.send(chair, CMD_C_USE_SKILL{chair, 0, kSkillLock, 0});
+    }
+    rig.endTurn();
     rig.sent.clear();
 
     rig.send(0, CMD_C_LOCK_FISH{0, fish, 10, 0});

@@ -100,5 +100,54 @@ TEST_F(TableMoneyTest, TwoPlayersShootAndTheirCoinsAgreeOnBothScreensInTheRoomTh
     }
 }
 
+// A newcomer to the room is sent every user already there: a seated player's record shows the
+// coins that player has now (after its catches) and the items it owns.
+TEST_F(TableMoneyTest, ANewcomerSeesASeatedPlayersCoinsAfterItsCatchesAndItsItems) {
+    ServerOptions options = tableOptions();
+    options.tables.economy.returnRate = 5.0;
+    startServer(std::move(options));
+    const LogonAnswer annAccount = registerAccount("ann", "pw");
+    server_->runOnLoop([&](plaza::PlazaService& plaza) {
+        EXPECT_TRUE(plaza.services().items().change(annAccount.userId, kSkillLaser, 3, "test", 1));
+    });
+    Player ann = Player::enter(server_->roomPort(), annAccount);
+    Gunner gun(0);
+    ann.hear = [&](const Packet& k) { gun.hear(k); };
+    play(ann, 0, 0);
+    seaAfterSwitch(ann);
+    for (int round = 0; round < 40 && ann.records(SUB_S_CATCH_FISH).empty(); ++round) {
+        const auto fish = gun.target();
+        if (!fish) {
+            ann.listen(200ms);
+            continue;
+        }
+        const Gunner::Shot shot = gun.aimAt(*fish);
+        ASSERT_TRUE(ann.sendGame(shot.fire));
+        ann.listen(shot.flight);
+        ASSERT_TRUE(ann.sendGame(shot.catchRequest));
+        ann.listen(150ms);
+    }
+    ASSERT_FALSE(ann.records(SUB_S_CATCH_FISH).empty());
+    const auto coins = lastCoins(ann, 0);
+    ASSERT_TRUE(coins);
+
+    const LogonAnswer carolAccount = registerAccount("carol", "pw");
+    TestClient carol;
+    ASSERT_TRUE(carol.connect(server_->roomPort()));
+    ASSERT_TRUE(carol.send(1, 1, roomLogon(carolAccount.userId, carolAccount.password)));
+    std::optional<Bytes> annRecord;
+    for (auto packet = carol.receive(); packet && !(packet->main == 1 && packet->sub == 102); packet = carol.receive())
+        if (packet->main == 3 && packet->sub == 100 && le32(packet->payload, 4) == annAccount.userId)
+            annRecord = packet->payload;
+    ASSERT_TRUE(annRecord);
+    EXPECT_EQ(le64(*annRecord, 26), *coins);
+    int64_t lasers = 0;
+    server_->runOnLoop([&](plaza::PlazaService& plaza) { lasers = plaza.services().items().count(annAccount.userId, kSkillLaser); });
+    ASSERT_GE(lasers, 3);
+    std::map<uint32_t, uint32_t> items;  // the 16 entries of 12 bytes: id, seconds, count
+    for (size_t entry = 0; entry < 16; ++entry) items[le32(*annRecord, 110 + 12 * entry)] = le32(*annRecord, 118 + 12 * entry);
+    EXPECT_EQ(items[static_cast<uint32_t>(kSkillLaser)], static_cast<uint32_t>(lasers));
+}
+
 }  // namespace
 }  // namespace kelp::server::test

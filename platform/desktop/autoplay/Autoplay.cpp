@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "game/logic/ClientKernelSink.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/GuideNode.h"
+#include "game/scene/MenuLayers.h"
 #include "game/scene/SeaLayers.h"
 #include "room/IServerItem.h"
 #include "view/fishing/FishCardNode.h"
@@ -39,6 +41,7 @@ constexpr double kRefusalWait = 2.5;      // a tapped room that leaves us on the
 constexpr double kHallPause = 4.0;        // a look round the hall before going back in
 constexpr int kRoomsToTry = 4;            // the ordinary fishing rooms (the fifth is the treasure map)
 constexpr double kWayBackWait = 3.0;      // the back key at the table should have shown its question by then
+constexpr double kLeaveWait = 10.0;       // after the yes, the hall should have come by then
 // Fish worth a shot are on the water, away from the edges and the players' panels below.
 constexpr float kWaterLeft = 80, kWaterRight = 1200, kWaterBottom = 170, kWaterTop = 660;
 
@@ -153,6 +156,7 @@ void Autoplay::arrive(Screen screen, engine::Scene*) {
             }
             seatNoted_ = false;
             leavingTable_ = false;
+            leaveConfirmed_ = false;
             break;
         case Screen::Loading:
             if (from == Screen::Carousel || from == Screen::Hall) {
@@ -167,6 +171,8 @@ void Autoplay::arrive(Screen screen, engine::Scene*) {
             tableSince_ = now_;
             nextHallVisit_ = now_ + options_.secondsAtTable;
             nextHallVisitReal_ = realSeconds() + options_.secondsAtTable;
+            nextSkill_ = now_ + options_.secondsBetweenSkills;
+            nextSkillReal_ = realSeconds() + options_.secondsBetweenSkills;
             say("at the table");
             break;
         case Screen::Logon:
@@ -207,6 +213,7 @@ void Autoplay::noteCoins() {
 bool Autoplay::handleOverlays(engine::Scene* scene) {
     // A toast says something: read it, wait for it to go.
     if (childOf<TipBox>(scene) != nullptr) return true;
+    if (answerLeaveQuestion(scene)) return true;
     if (auto* dialog = childOf<KelpDialog>(scene); dialog && dialog->isVisible()) {
         engine::Button* choice = leavingTable_ ? dialog->getCommitButton() : dialog->getCancelButton();
         if (choice == nullptr) choice = dialog->getCommitButton();
@@ -362,21 +369,27 @@ void Autoplay::onTable(engine::Scene* table) {
     if (leavingTable_) {
         // The back key showed nothing (a table without its menu has no way back yet): play on.
         if (now_ - leftAt_ < kWayBackWait) return;
-        if (!noWayBackSaid_) say("the table offers no way back to the hall yet; playing on");
+        // Said yes: the room lets the chair go and the hall comes (a person's while, in both clocks).
+        if (leaveConfirmed_ && (now_ - leftAt_ < kLeaveWait || realSeconds() - leftAtReal_ < kLeaveWait)) return;
+        if (leaveConfirmed_)
+            say("the table kept us after the yes; playing on");
+        else if (!noWayBackSaid_)
+            say("the table offers no way back to the hall yet; playing on");
+        leaveConfirmed_ = false;
         noWayBackSaid_ = true;
         leavingTable_ = false;
         nextHallVisit_ = now_ + options_.secondsAtTable;
         nextHallVisitReal_ = realSeconds() + options_.secondsAtTable;
     }
+    if (followGuide(table)) return;
     // "A while" is a person's while: game time and real time both (frames may be ticked fast).
     if (now_ >= nextHallVisit_ && realSeconds() >= nextHallVisitReal_) {
-        say("going back to the hall after " + std::to_string(stats_.shots) + " shots");
-        leavingTable_ = true;
-        leftAt_ = now_;
-        fingers_.backKey();
-        think(kThink);
+        say("going back to the hall after " + std::to_string(stats_.shots) + " shots and " +
+            std::to_string(stats_.skills) + " skills");
+        leaveTable(table);
         return;
     }
+    if (useSkill(table)) return;
     // A shot is a touch on the water: at a fish when one swims in view, else anywhere on it.
     engine::Vec2 at;
     if (!aimAtFish(table, at)) {
@@ -395,11 +408,102 @@ void Autoplay::onTable(engine::Scene* table) {
     think(kShotEvery);
 }
 
+bool Autoplay::followGuide(engine::Scene* table) {
+    auto* guide = childOf<kelp::GuideNode>(table);
+    if (guide == nullptr) return false;
+    if (guide->step() != guideStepSaid_) say("followed the beginner guide's pointer (step " + std::to_string(guide->step()) + ")");
+    guideStepSaid_ = guide->step();
+    fingers_.tap(guide->point());
+    think(kThink);
+    return true;
+}
+
+bool Autoplay::useSkill(engine::Scene* table) {
+    if (now_ < nextSkill_ || realSeconds() < nextSkillReal_) return false;
+    auto* game = dynamic_cast<kelp::GameScene*>(table);
+    kelp::RightMenuLayer* menu = game ? game->getRightMenu() : nullptr;
+    if (menu == nullptr) return false;
+    if (!menu->isShown()) {
+        // A touch slid the menu away: slide it back first.
+        if (!usable(menu->toggle())) return false;
+        say("slid the skill menu back in");
+        fingers_.tap(menu->toggle());
+        think(kThink);
+        return true;
+    }
+    static constexpr struct {
+        int skill;
+        const char* name;
+    } kSkills[] = {{kelp::kSkillLock, "lock"}, {kelp::kSkillFreeze, "freeze"}, {kelp::kSkillLamp, "lamp"},
+                   {kelp::kSkillFrenzy, "frenzy"}, {kelp::kSkillLaser, "laser"}};
+    nextSkill_ = now_ + options_.secondsBetweenSkills;
+    nextSkillReal_ = realSeconds() + options_.secondsBetweenSkills;
+    for (std::size_t tried = 0; tried < std::size(kSkills); ++tried) {
+        const auto& next = kSkills[(nextSkillIndex_ + tried) % std::size(kSkills)];
+        engine::Button* button = menu->buttonOf(next.skill);
+        if (!usable(button)) continue;
+        nextSkillIndex_ = (nextSkillIndex_ + tried + 1) % std::size(kSkills);
+        ++stats_.skills;
+        say(std::string("used the skill ") + next.name + " (" + std::to_string(menu->countOf(next.skill)) + " owned)");
+        fingers_.tap(button);
+        think(kThink);
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::leaveTable(engine::Scene* table) {
+    leavingTable_ = true;
+    leaveConfirmed_ = false;
+    leftAt_ = now_;
+    auto* game = dynamic_cast<kelp::GameScene*>(table);
+    kelp::RightMenuLayer* menu = game ? game->getRightMenu() : nullptr;
+    engine::Button* back = menu ? menu->buttonOf(kelp::RightMenuLayer::kReturnButtonTag) : nullptr;
+    if (usable(back)) {
+        say("tapped the skill menu's return");
+        fingers_.tap(back);
+    } else {
+        say("pressed the back key");
+        fingers_.backKey();
+    }
+    think(kThink);
+}
+
+bool Autoplay::answerLeaveQuestion(engine::Scene* scene) {
+    engine::Node* question = scene ? scene->getChildByName(kelp::kBackToHallDialogName) : nullptr;
+    if (question == nullptr || !question->isVisible()) return false;
+    engine::Button* yes = nullptr;
+    engine::Button* no = nullptr;
+    if (auto* dialog = dynamic_cast<KelpDialog*>(question)) {
+        // The front end's dialog, as the game makes it once the screens are installed.
+        yes = dialog->getCommitButton();
+        no = dialog->getCancelButton();
+    } else {
+        // The table's stand-in dialog: its first button says yes, its second no.
+        std::vector<engine::Button*> buttons;
+        for (engine::Node* child : question->getChildren())
+            if (auto* button = dynamic_cast<engine::Button*>(child)) buttons.push_back(button);
+        if (!buttons.empty()) yes = buttons.front();
+        if (buttons.size() >= 2) no = buttons[1];
+    }
+    if (yes == nullptr) return false;
+    engine::Button* choice = leavingTable_ || no == nullptr ? yes : no;
+    say(leavingTable_ ? "said yes to leaving the table" : "said no to leaving the table");
+    if (leavingTable_) {
+        leaveConfirmed_ = true;
+        leftAt_ = now_;
+        leftAtReal_ = realSeconds();
+    }
+    fingers_.tap(choice);
+    think(kThink);
+    return true;
+}
+
 std::string Autoplay::summary() const {
     std::string out;
     out += "autoplay: summary: " + std::string(stats_.signedIn ? "signed in as " + stats_.nickname : "never signed in");
     out += ", rooms entered " + std::to_string(stats_.roomsEntered) + ", seats taken " + std::to_string(stats_.seats);
-    out += ", shots " + std::to_string(stats_.shots) + ", catches " +
+    out += ", shots " + std::to_string(stats_.shots) + ", skills " + std::to_string(stats_.skills) + ", catches " +
            std::to_string(kelp::ClientKernelSink::GetInstance()->localCatches());
     out += ", coins " + std::to_string(stats_.coinsAtStart) + " -> " + std::to_string(user().lUserScore) + "\n";
     for (const std::string& path : stats_.screenshots) out += "autoplay: screenshot " + path + "\n";

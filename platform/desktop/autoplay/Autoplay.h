@@ -2,7 +2,8 @@
 // through touches and the back key, as a person would. It signs in, opens the fishing rooms,
 // turns the carousel to the first room it may enter (trying the next one when a room refuses
 // it), takes a free chair — at a table where someone plays already, when there is one — shoots at
-// the fish, and now and then goes back to the hall and in again. It closes dialogs and panels,
+// the fish, uses a skill of the skill menu now and then (following the beginner guide's pointer
+// when it shows), and now and then goes back to the hall through the menu's return and in again. It closes dialogs and panels,
 // waits out toasts, and keeps going through reconnects and refusals. Each step is one line
 // ("autoplay: seated at table 3 chair 1"); the first sight of each screen is saved as a picture.
 #pragma once
@@ -37,6 +38,8 @@ struct AutoplayOptions {
     std::string shotsDir;
     // Seconds at the table (game and real) before going back to the hall for a while.
     double secondsAtTable = 45;
+    // Seconds between two skills at the table (game and real).
+    double secondsBetweenSkills = 8;
 };
 
 // What a screen is, as the player sees it.
@@ -62,6 +65,7 @@ public:
         int roomsEntered = 0;
         int seats = 0;
         int shots = 0;
+        int skills = 0;
         int catches = 0;
         int64_t coinsAtStart = 0;
         int64_t coins = 0;
@@ -82,6 +86,14 @@ private:
     void onCarousel(HallScene* hall, FishingLayer* carousel);
     void onTableList(TableNode* list);
     void onTable(engine::Scene* table);
+    // The beginner guide's pointer: a tap on the button it shows.
+    bool followGuide(engine::Scene* table);
+    // A tap on the next usable skill button, when its time has come.
+    bool useSkill(engine::Scene* table);
+    // Leaves the table through the skill menu's return (the back key without one).
+    void leaveTable(engine::Scene* table);
+    // The question whether to leave the table: yes while leaving, else no.
+    bool answerLeaveQuestion(engine::Scene* scene);
     bool aimAtFish(engine::Scene* table, engine::Vec2& at);
     void noteSeat();
     void noteCoins();
@@ -109,8 +121,14 @@ private:
     double tableSince_ = 0;
     double nextHallVisit_ = 0;
     double nextHallVisitReal_ = 0;
+    double nextSkill_ = 0;
+    double nextSkillReal_ = 0;
+    std::size_t nextSkillIndex_ = 0;
+    int guideStepSaid_ = -1;
     bool leavingTable_ = false;
     double leftAt_ = 0;
+    bool leaveConfirmed_ = false;  // the leave question was answered yes
+    double leftAtReal_ = 0;
     bool noWayBackSaid_ = false;
     std::size_t nextFish_ = 0;
 };

@@ -110,6 +110,7 @@ shell::ShellCallbacks GameStartup::callbacks() {
             play.say = printLine;
             play.screenshot = frameWriter_;
             play.shotsDir = dataDir_;
+            if (options_.autoplayTableSeconds) play.secondsAtTable = *options_.autoplayTableSeconds;
             autoplay_ = std::make_unique<autoplay::Autoplay>(std::move(play));
         }
         app_ = std::make_unique<AppDelegate>();

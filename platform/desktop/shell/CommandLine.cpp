@@ -29,6 +29,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         ->check(options::notEmpty());
     app.add_flag("--autoplay", o.autoplay, "play by itself through the real screens")->disable_flag_override();
     app.add_option_function<double>(
+           "--autoplay-table-seconds", [&o](double seconds) { o.autoplayTableSeconds = seconds; },
+           "with --autoplay: seconds at a table (game and real) before going back to the hall for a while")
+        ->type_name("S")
+        ->check(options::positiveNumber());
+    app.add_option_function<double>(
            "--seconds", [&o](double seconds) { o.seconds = seconds; },
            "exit with status 0 after S seconds (of game time with --fast)")
         ->type_name("S")

@@ -25,6 +25,7 @@ struct ShellOptions {
     std::string screenshot;               // a PNG of the last frame written at exit; empty for none
     std::string user;                     // the platform account id of the desktop login stand-in
     bool autoplay = false;
+    std::optional<double> autoplayTableSeconds;  // the autoplayer's while at a table before a hall visit
     std::optional<double> seconds;        // run this long, then exit 0 (game time with --fast)
     std::optional<uint64_t> frames;       // run this many frames, then exit 0
     bool fast = false;                    // tick frame after frame without waiting for real time

@@ -66,6 +66,17 @@ public:
         }
         return coins;
     }
+    // The records of a kind told so far that `match` accepts.
+    template <typename Record, typename Match>
+    int countOf(Match match) const {
+        int n = 0;
+        for (const Told& t : told_) {
+            if (t.sub != Record::kSub) continue;
+            Record r;
+            if (ReadRecord(t.payload.data(), static_cast<int>(t.payload.size()), r) && match(r)) ++n;
+        }
+        return n;
+    }
     // Echoes (104) or catches (106) told of a chair.
     int count(int sub, uint16_t chair) const {
         int n = 0;

@@ -138,17 +138,9 @@ TEST_F(TwoPlayers, EachSeesTheOthersShotsAndTheirCoinsAgreeEverywhere) {
 class FiringPeer : public PlazaE2ETest {};
 
 TEST_F(FiringPeer, DISABLED_PlaysChairOne) {
-    const char* port = std::getenv("KELP_E2E_FIRING_PLAZA");
-    const char* account = std::getenv("KELP_E2E_FIRING_ACCOUNT");
-    if (!port || !account) GTEST_SKIP() << "started by TwoPlayers only";
-    IPConfig::getInstance()->setLogonServerAddr("127.0.0.1");
-    IPConfig::getInstance()->setLogonServerPort(std::stoi(port));
-    LoginRecorder login;
-    KelpLoginMission mission("127.0.0.1", std::stoi(port));
-    mission.setMissionSink(&login);
-    mission.loginAccount(accountRecord(account, "pw2"));
-    ASSERT_TRUE(pumpUntil([&] { return login.ended(); }));
-    ASSERT_EQ(login.events, (std::vector<std::string>{"success", "complete"}));
+    const auto login = signInAsPeer("KELP_E2E_FIRING_PLAZA", "KELP_E2E_FIRING_ACCOUNT");
+    if (!login) GTEST_SKIP() << "started by TwoPlayers only";
+    ASSERT_EQ(*login, (std::vector<std::string>{"success", "complete"}));
 
     FiringPlayer player;
     player.prepare();

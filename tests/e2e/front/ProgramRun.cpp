@@ -67,14 +67,19 @@ void ProgramRun::readOutput(int fd) {
 }
 
 bool ProgramRun::waitForLine(const std::string& piece, std::chrono::milliseconds deadline, std::string* line) {
+    return waitForLines(piece, 1, deadline, line);
+}
+
+bool ProgramRun::waitForLines(const std::string& piece, int count, std::chrono::milliseconds deadline, std::string* line) {
     std::unique_lock lock(mutex_);
     const auto until = std::chrono::steady_clock::now() + deadline;
     size_t seen = 0;
+    int found = 0;
     for (;;) {
         for (; seen < lines_.size(); ++seen) {
             if (lines_[seen].find(piece) == std::string::npos) continue;
             if (line) *line = lines_[seen];
-            return true;
+            if (++found >= count) return true;
         }
         if (outputClosed_) return false;
         if (changed_.wait_until(lock, until) == std::cv_status::timeout && seen == lines_.size()) return false;

@@ -25,6 +25,9 @@ public:
     bool started() const { return pid_ > 0; }
     // The first line that contains `piece`, waiting until it comes or the deadline passes.
     bool waitForLine(const std::string& piece, std::chrono::milliseconds deadline, std::string* line = nullptr);
+    // The `count`th such line (the last one found in `line`).
+    bool waitForLines(const std::string& piece, int count, std::chrono::milliseconds deadline,
+                      std::string* line = nullptr);
     // Waits for the program to end; its exit status, or -1 when it did not end in time (or died
     // of a signal).
     int wait(std::chrono::milliseconds deadline);

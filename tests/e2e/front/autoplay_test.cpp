@@ -36,13 +36,12 @@ protected:
         players_.clear();
         server_.reset();
     }
-    ProgramRun& play(const std::string& name, const char* frames = kFrameBudget) {
+    ProgramRun& play(const std::string& name, const char* frames = kFrameBudget, std::vector<std::string> more = {}) {
         std::filesystem::create_directories(dir_ + name);
-        players_.push_back(std::make_unique<ProgramRun>(
-            KELP_PATH,
-            std::vector<std::string>{"--headless", "--autoplay", "--fast", "--frames", frames, "--server", plaza_,
-                                     "--data-dir", dir_ + name, "--user", name},
-            dir_ + name + ".log"));
+        std::vector<std::string> args{"--headless", "--autoplay", "--fast", "--frames", frames, "--server", plaza_,
+                                      "--data-dir", dir_ + name, "--user", name};
+        args.insert(args.end(), more.begin(), more.end());
+        players_.push_back(std::make_unique<ProgramRun>(KELP_PATH, std::move(args), dir_ + name + ".log"));
         return *players_.back();
     }
     // "autoplay: seated at table 3 chair 1" → 3.
@@ -75,6 +74,9 @@ TEST_F(AutoplayTest, TwoPlayersSignInEnterARoomAndSitAtTheSameTable) {
     EXPECT_NE(seatSecond, seatFirst) << "on another chair";
     EXPECT_TRUE(second.waitForLine("first shot at", kDeadline)) << second.output();
     EXPECT_FALSE(first.waitForLine("back in the hall", 0ms)) << "the first player was still seated";
+    // A new player follows the beginner guide to its first skill, and uses skills now and then.
+    EXPECT_TRUE(first.waitForLine("followed the beginner guide's pointer (step 0)", kDeadline)) << first.output();
+    EXPECT_TRUE(first.waitForLine("used the skill", kDeadline)) << first.output();
 
     // Both finish their frames (the first is ended by hand: it would play on).
     first.terminate();
@@ -95,6 +97,21 @@ TEST_F(AutoplayTest, TwoPlayersSignInEnterARoomAndSitAtTheSameTable) {
     }
     for (const char* screen : {"logon", "hall", "carousel", "loading", "table-list", "table"})
         EXPECT_TRUE(screens.count(screen)) << "no picture of the " << screen << " screen";
+}
+
+// After its while at the table the player leaves through the skill menu's return, says yes to the
+// question, looks round the hall and goes back in to a table.
+TEST_F(AutoplayTest, APlayerGoesBackToTheHallThroughTheMenusReturnAndInAgain) {
+    ProgramRun& player = play("1003", "4000000", {"--autoplay-table-seconds", "3"});
+    ASSERT_TRUE(player.waitForLine("seated at table", kDeadline)) << player.output();
+    EXPECT_TRUE(player.waitForLine("going back to the hall after", kDeadline)) << player.output();
+    EXPECT_TRUE(player.waitForLine("tapped the skill menu's return", kDeadline)) << player.output();
+    EXPECT_TRUE(player.waitForLine("said yes to leaving the table", kDeadline)) << player.output();
+    EXPECT_TRUE(player.waitForLine("back in the hall with", kDeadline)) << player.output();
+    EXPECT_FALSE(player.waitForLine("playing on", 0ms)) << "the yes took the player away";
+    EXPECT_TRUE(player.waitForLines("seated at table", 2, kDeadline)) << player.output();
+    player.terminate();
+    player.wait(kDeadline);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +148,23 @@ protected:
         r.wFaceID = 4;
         r.cbLogonFlags = 3;
         return r;
+    }
+
+    // The second player of a two-process case signs in at the plaza port and with the account its
+    // parent put in the environment (password "pw2"): what the login's sink heard, or nothing when
+    // the variables are missing (the process was not started by its parent case).
+    static std::optional<std::vector<std::string>> signInAsPeer(const char* portVariable, const char* accountVariable) {
+        const char* port = std::getenv(portVariable);
+        const char* account = std::getenv(accountVariable);
+        if (!port || !account) return std::nullopt;
+        IPConfig::getInstance()->setLogonServerAddr("127.0.0.1");
+        IPConfig::getInstance()->setLogonServerPort(std::stoi(port));
+        LoginRecorder login;
+        KelpLoginMission mission("127.0.0.1", std::stoi(port));
+        mission.setMissionSink(&login);
+        mission.loginAccount(accountRecord(account, "pw2"));
+        if (!pumpUntil([&] { return login.ended(); })) login.events.push_back("no end");
+        return login.events;
     }
 
     // Runs a login mission against the server to its end; returns what its sink heard.

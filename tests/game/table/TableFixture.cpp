@@ -85,7 +85,7 @@ void TableTest::TearDown() {
 void TableTest::sitWithoutScene(uint16_t chair, std::vector<tagUserInfo> others) {
     ASSERT_TRUE(session->ConnectServer("127.0.0.1", 9000, 200));
     ASSERT_TRUE(engine->deliver(1, 100, Bytes(8, 0)));
-    ASSERT_TRUE(engine->deliver(3, 100, room::writeUserEnter(roomtest::user(roomtest::kMe, "me"))));
+    ASSERT_TRUE(engine->deliver(3, 100, room::writeUserEnter(meRecord)));
     for (const auto& other : others) ASSERT_TRUE(engine->deliver(3, 100, room::writeUserEnter(other)));
     ASSERT_TRUE(engine->deliver(1, 102, {}));
     room::UserStatusRecord seated;
@@ -103,6 +103,12 @@ void TableTest::sitAt(uint16_t chair, std::vector<tagUserInfo> others) {
     ASSERT_TRUE(engine->deliver(100, 100, Bytes{0, 0}));
     ASSERT_TRUE(engine->deliver(100, 101, Bytes(16, 0)));
     ASSERT_TRUE(game()->isSceneReady());
+}
+
+tagUserInfo TableTest::localUserRecord() {
+    tagUserInfo me = roomtest::user(roomtest::kMe, "me");
+    me.dwNextGuideId = 6;
+    return me;
 }
 
 void TableTest::tick(float seconds, float step) {

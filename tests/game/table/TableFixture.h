@@ -66,6 +66,11 @@ protected:
     kelp::GameScene* scene() { return game()->GetGameScene(); }
     kelp::CFishNode* fish(uint32_t id) { return game()->GetFish(id); }
 
+    // The local user's record as the room sends it; a test may change it before sitting down.
+    // It is past the beginner guide unless the test puts it back.
+    tagUserInfo meRecord = localUserRecord();
+    static tagUserInfo localUserRecord();
+
     engine::ManualClock clock;
     engine::Clock* previousClock = nullptr;
     roomtest::RecordingServerSink sink;

@@ -93,7 +93,9 @@ TEST_F(Catching, ACaughtLockedFishReleasesItsTrackersTheLocalAutoFireAndItsBulle
     ASSERT_TRUE(deliver(CMD_S_LOCK_FISH{0, 5, {}}));
     ASSERT_TRUE(deliver(CMD_S_LOCK_FISH{1, 5, {}}));
     game()->onStartAutoFire();
+    ASSERT_TRUE(deliver(CMD_S_UPDATE_USER_SCORE{0, 1000}));  // a shot needs more coins than the table's minimum
     game()->Fire(true, 0);
+    ASSERT_FALSE(game()->GetBulletManagerMap().empty());
     CBulletNode* homing = game()->GetBulletManagerMap().begin()->second;
     ASSERT_TRUE(homing->IsLocked());
     ASSERT_TRUE(deliver(caught(0, 5, 20, 1020)));

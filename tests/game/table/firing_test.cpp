@@ -107,7 +107,7 @@ TEST_F(Firing, AShotPaysItsMultipleAndItsBulletLeavesTheMuzzleAtOnce) {
     EXPECT_EQ(cannons()->firings(0), 1);
 }
 
-TEST_F(Firing, AScoreBelowTheMultipleFiresOneCoinAndNoScoreFiresNothingButTheShot) {
+TEST_F(Firing, AScoreBelowTheMultipleFiresOneCoinAndNoScoreFiresNothing) {
     seat(0, 3);
     game()->Fire(true, 0);
     ASSERT_NE(bullet(1000001), nullptr);
@@ -115,10 +115,11 @@ TEST_F(Firing, AScoreBelowTheMultipleFiresOneCoinAndNoScoreFiresNothingButTheSho
     EXPECT_EQ(seatCoins(0), 2);
     EXPECT_EQ(cannons()->getCannonMulriple(0), 1);
 
+    // With no coins the cannon is off: nothing is sent, nothing drawn.
     ASSERT_TRUE(deliver(CMD_S_UPDATE_USER_SCORE{0, 0}));
     game()->Fire(true, 0);
-    EXPECT_EQ(shots().size(), 2u) << "the server hears the shot";
-    EXPECT_EQ(bullet(1000002), nullptr) << "but nothing is drawn";
+    EXPECT_EQ(shots().size(), 1u);
+    EXPECT_EQ(bullet(1000002), nullptr);
     EXPECT_EQ(cannons()->firings(0), 1);
 }
 

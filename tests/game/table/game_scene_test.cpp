@@ -79,6 +79,7 @@ public:
     bool SendGameRecord(uint16_t sub, const void* data, int size) override { return real_->SendGameRecord(sub, data, size); }
     bool onPreBomb(int skillId) override { return real_->onPreBomb(skillId); }
     void onPurchaseSkill(int skillId) override { real_->onPurchaseSkill(skillId); }
+    void onStartSkill(int skillId) override { real_->onStartSkill(skillId); }
 
 private:
     ClientKernelSink* real_;
