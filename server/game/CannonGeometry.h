@@ -1,23 +1,14 @@
-// Where the cannons of a table stand as the players' screens draw them, in the world frame (y
-// down, 1280 × 720): each chair's barrel pivot, the muzzle 120 units out along the aim where its
-// bullets start, and where a bullet is after flying a distance, bouncing off the edges as the
-// game's bullets do.
+// The cannons' places at a table, under the names the tables use: the geometry itself is the
+// world's (game/world/CannonGeometry.h), shared with the players that fire from it.
 #pragma once
 
-#include <cstdint>
+#include "game/world/CannonGeometry.h"
 
 namespace kelp::server::game {
 
-struct WorldPoint {
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-// A PK table (room type 2) seats two players facing each other near the middle.
-WorldPoint cannonPivot(int32_t roomType, uint16_t chair);
-// `angle` in radians, clockwise from straight up the screen.
-WorldPoint cannonMuzzle(int32_t roomType, uint16_t chair, float angle);
-// A bullet that left `from` along `angle`, `distance` units later.
-WorldPoint bulletAt(WorldPoint from, float angle, float distance);
+using kelp::bulletAt;
+using kelp::cannonMuzzle;
+using kelp::cannonPivot;
+using kelp::WorldPoint;
 
 }  // namespace kelp::server::game

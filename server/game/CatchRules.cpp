@@ -118,6 +118,7 @@ BulletReach::BulletReach(const FlyingBullet& bullet, const Sea& sea, const Econo
     const uint64_t now = sea.steps();
     const double age = now > bullet.firedStep ? static_cast<double>(now - bullet.firedStep) * Sea::kStepSeconds : 0.0;
     const double window = std::max(economy.flightWindowSeconds, 0.0);
+    window_ = window;
     const double from = std::max(0.0, age - window) * 1000.0;
     const double to = (age + window) * 1000.0;
     const double step = std::max(10.0, (to - from) / (kMostPoints - 2));
@@ -149,13 +150,23 @@ BulletReach BulletReach::ray(WorldPoint pivot, float angle, const EconomySetting
 }
 
 bool BulletReach::near(const CFish& fish) const {
+    float x = fish.GetX(), y = fish.GetY();
+    if (x == kOffScreenX && y == kOffScreenY) {
+        const float unitsPerSecond = fish.GetSpeed() * 100.0f;
+        const double held = std::max(0.0, fish.GetDelay() * 120.0 - fish.GetTravelled());
+        const double wait = held <= 0.0 ? 0.0 : unitsPerSecond > 0.0f ? held / unitsPerSecond : window_ + 1.0;
+        const MovePoints& path = fish.GetPath();
+        if (wait > window_ || path.points.empty()) return false;
+        x = path.points.front().position.x + fish.GetOffest().x;
+        y = path.points.front().position.y + fish.GetOffest().y;
+    }
     const FishBox box = fish.HitBoxSize();
     const float reach = 0.5f * std::sqrt(static_cast<float>(box.width) * static_cast<float>(box.width) +
                                          static_cast<float>(box.height) * static_cast<float>(box.height)) +
                         tolerance_;
     const float limit = reach * reach;
     for (int i = 0; i < count_; ++i)
-        if (distanceSquared(points_[i].x, points_[i].y, fish.GetX(), fish.GetY()) <= limit) return true;
+        if (distanceSquared(points_[i].x, points_[i].y, x, y) <= limit) return true;
     return false;
 }
 

@@ -20,7 +20,9 @@ namespace kelp::server::game {
 
 // Where a bullet may be now: points along its flight around the age the table counts (the
 // shooter's clock may differ), and the fish it homes on when it was fired locked; for a laser the
-// whole ray from the cannon's pivot to the edge of the sea.
+// whole ray from the cannon's pivot to the edge of the sea. A fish still waiting off screen (a
+// start delay, or no step since its wave came) that shows up within that time counts where its
+// path starts: the shooter's screen may be the moment ahead that shows it.
 class BulletReach {
 public:
     BulletReach(const FlyingBullet& bullet, const Sea& sea, const EconomySettings& economy);
@@ -36,6 +38,7 @@ private:
     std::array<WorldPoint, kMostPoints> points_{};
     int count_ = 0;
     float tolerance_ = 0.0f;
+    double window_ = 0.0;  // seconds the shooter's clock may differ by
 };
 
 // A fish, or a group named by its leader id.

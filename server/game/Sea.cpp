@@ -24,7 +24,7 @@ void fishFromSpawn(CFish& body, const FishSpawn& spawn, const SeaAssets& assets)
     body.SetGroup(spawn.nGroupID);
     body.SetSpeed(spawn.fSpeed);
     body.SetMultiple(spawn.nMultiple);
-    body.SetPosition(-2000.0f, -2000.0f);
+    body.SetPosition(kOffScreenX, kOffScreenY);
     body.SetBoxTable(&assets.boxes());
     body.CaclutePath(assets.paths());
 }

@@ -31,8 +31,12 @@ public:
     virtual void onSceneSwitched(int32_t scene) = 0;
 };
 
-// Sets a fish up from its spawn record as every player's screen does (at its start point, off
-// screen until its path takes over), hit-tested with the kinds' boxes.
+// Where a new fish waits off screen until its path takes over (its first step after its start
+// delay), on every player's screen as in the sea.
+inline constexpr float kOffScreenX = -2000.0f, kOffScreenY = -2000.0f;
+
+// Sets a fish up from its spawn record as every player's screen does (off screen until its path
+// takes over), hit-tested with the kinds' boxes.
 void fishFromSpawn(CFish& body, const FishSpawn& spawn, const SeaAssets& assets);
 
 class Sea {

@@ -8,6 +8,9 @@
 namespace kelp::server {
 namespace {
 
+// The rooms' tables are all made when the server starts, seated or not (the file's own limit).
+constexpr int64_t kMostTables = 1000;
+
 // An option's value is taken through the configuration's own keys, so that it meets the same
 // ranges as the file's; what it overrides is set after the file is read.
 using Apply = std::function<bool(ConfigReader&, ServerOptions&, const std::string& value)>;
@@ -112,6 +115,17 @@ Apply idleTimeout() {
     };
 }
 
+// Every room of the room list (the file's or the default one) gets this many tables.
+Apply tableCount() {
+    return [](ConfigReader& reader, ServerOptions& o, const std::string& text) {
+        const std::optional<int64_t> tables = integerOf(text);
+        if (!tables || *tables < 1 || *tables > kMostTables)
+            return refuse(reader, "--tables", "wants an integer from 1 to " + std::to_string(kMostTables) + ", not " + text);
+        for (plaza::RoomListing& room : o.plaza.rooms) room.tableCount = static_cast<uint16_t>(*tables);
+        return true;
+    };
+}
+
 }  // namespace
 
 std::optional<options::Stop> parseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
@@ -151,6 +165,7 @@ std::optional<options::Stop> parseCommandLine(const std::vector<std::string>& ar
         textKey("--fish-kinds", "tables.fish_kinds"));
     add("--scene-seconds", "S", "how long a table's scene lasts before the tide (default 240)",
         numberKey("--scene-seconds", "sea.scene_seconds"));
+    add("--tables", "N", "tables in every room of the room list (default: each room's table_count, 20)", tableCount());
 
     if (std::optional<options::Stop> stop = options::parseArguments(app, args)) return stop;
 

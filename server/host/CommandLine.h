@@ -1,7 +1,8 @@
 // kelp-server's command line: --config FILE and --print-config, the addresses (--listen
 // HOST:PORT, --room-port PORT), the store (--db FILE, --key-file FILE), --seed N, the tuning
 // options (--hash-cost, --hash-threads, --idle-timeout, --max-per-address, --max-connections) and
-// the fishing tables' (--paths, --fish-kinds, --scene-seconds). The options override the file.
+// the fishing tables' (--paths, --fish-kinds, --scene-seconds, --tables for every room's table
+// count). The options override the file.
 #pragma once
 
 #include "server/host/KelpServer.h"

@@ -481,7 +481,7 @@ void RoomServer::seat(User& user, Seat where) {
 
 void RoomServer::standUp(User& user) {
     const Seat was = user.state.seat;
-    // The last score the room hears of this seat is what the store holds.
+    // The last score the player hears of this seat is what the store holds.
     context_.money.commit();
     sendScoreNow(user.account.userId);
     tables_[was.table]->chair(was.chair) = 0;
@@ -586,12 +586,17 @@ void RoomServer::noteScore(uint32_t userId) {
     });
 }
 
+// A client takes a score record only about itself (or about and for a room's masters, which
+// these rooms have none of: every user's master order is 0), so each user's goes to that user:
+// sent to the whole room it made every second cost the room its users squared.
+void RoomServer::sendScore(User& user) { sendTo(user, kMainUser, kSubUserScore, userScore(user.account)); }
+
 void RoomServer::flushScores() {
     std::vector<uint32_t> pending;
     pending.swap(pendingScores_);
     for (uint32_t userId : pending) {
         auto it = users_.find(userId);
-        if (it != users_.end()) broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
+        if (it != users_.end()) sendScore(it->second);
     }
 }
 
@@ -600,7 +605,7 @@ void RoomServer::sendScoreNow(uint32_t userId) {
     if (pending == pendingScores_.end()) return;
     pendingScores_.erase(pending);
     auto it = users_.find(userId);
-    if (it != users_.end()) broadcast(kMainUser, kSubUserScore, userScore(it->second.account));
+    if (it != users_.end()) sendScore(it->second);
 }
 
 }  // namespace kelp::server::room

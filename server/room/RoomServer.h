@@ -1,8 +1,8 @@
 // The development server's room server: room logon with the password text the plaza issued
 // (checked on the worker pool), the room's users and tables, sit-down, quick sit and stand-up
-// with the checks a server makes, status and score broadcasts, heartbeats, and the game frame.
-// One RoomServer is one room of the room list, on a listener of its own; each of its tables
-// carries a TableSimulation for its game. Runs on the event loop thread.
+// with the checks a server makes, status broadcasts and each user's own score records, heartbeats,
+// and the game frame. One RoomServer is one room of the room list, on a listener of its own; each
+// of its tables carries a TableSimulation for its game. Runs on the event loop thread.
 #pragma once
 
 #include "server/core/SendQueue.h"
@@ -31,7 +31,7 @@ struct RoomServerSettings {
     // A heartbeat after this much silence from the server; the client's time-out is 4 s.
     std::chrono::milliseconds keepAlive{2500};
     std::vector<CannonLevel> cannonLevels = defaultCannonLevels();
-    // A seated player's changing coins reach the room's score records at most this often (0: after
+    // A seated player's changing coins reach its score record at most this often (0: after
     // every turn that changed them); at once when the player stands up.
     std::chrono::milliseconds scoreInterval{1000};
     // The game of each table (unset: a table without a game, which accepts and ignores records).
@@ -100,10 +100,11 @@ private:
     // rolled-back change).
     void reload(uint32_t userId);
     void loadItems(User& user);
-    // The user's score goes to the room with the next score records; `flushScores` sends them.
+    // The user's score goes out with the next score records; `flushScores` sends them.
     void noteScore(uint32_t userId);
     void flushScores();
     void sendScoreNow(uint32_t userId);
+    void sendScore(User& user);
 
     RoomContext context_;  // a copy: the caller's lives only while the server starts
     std::unique_ptr<ContestStore> contests_;

@@ -71,6 +71,40 @@ TEST(Catches, FishTheSeaDoesNotHaveOrThatAreFarFromTheBulletAreNotTaken) {
     EXPECT_EQ(rig.logLines.size(), 2u) << "a dead fish, a far fish";
 }
 
+// The shooter's screen may be a frame ahead of the table's: a fish that shows up on screen at the
+// start of its path counts there a moment before the table lets it go (a wave's fish before the
+// table's next step, a fish at the end of its start delay), never while it is held back for longer
+// than the shooter's clock can differ.
+TEST(Catches, AFishAboutToShowUpCountsWhereItsPathStarts) {
+    struct Case {
+        float delayFramesLeft;  // when the catch comes; 0: a fish without delay, not stepped yet
+        bool taken;
+    };
+    for (const Case c : {Case{0, true}, Case{2, true}, Case{40, false}}) {
+        TableRig rig(sureCatches(), 10);
+        rig.seat(0, 1000);
+        const game::WorldPoint pivot = game::cannonPivot(1, 0);
+        const float angle = std::atan2(640.0f - pivot.x, -(360.0f - pivot.y));
+        const game::WorldPoint muzzle = game::cannonMuzzle(1, 0, angle);
+        rig.fire(0, 1000001, angle);
+        for (int i = 0; i < static_cast<int>(std::hypot(640.0f - muzzle.x, 360.0f - muzzle.y) / 25.0f); ++i)
+            rig.table().step();
+
+        // The bullet is in the middle of the screen, where the new fish's path starts.
+        std::vector<game::FishSpawn> spawns = {TableRig::spawnOf(2, -1)};
+        spawns[0].fDelay = c.delayFramesLeft > 0 ? 10.0f : 0.0f;  // 1200 travel units
+        rig.sea().launch(spawns);
+        CFish* fish = rig.sea().find(spawns[0].dwFishID);
+        ASSERT_NE(fish, nullptr);
+        const SPoint start = fish->GetPath().points.front().position;
+        fish->SetOffest({640.0f - start.x, 360.0f - start.y});
+        if (c.delayFramesLeft > 0) fish->SetTravelled(1200.0f - 2.5f * c.delayFramesLeft);
+        rig.catchWith(0, 1000001, {spawns[0].dwFishID});
+        rig.endTurn();
+        EXPECT_EQ(rig.received<CMD_S_CATCH_FISH>(0).size(), c.taken ? 1u : 0u) << c.delayFramesLeft << " frames left";
+    }
+}
+
 TEST(Catches, ARequestNamesAtMostTenFishAndTheEleventhCannotFollow) {
     TableRig rig(sureCatches(), 1);
     rig.seat(0, 1000);

@@ -13,7 +13,7 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto stop = parseCommandLine(
         {"--listen", "0.0.0.0:9000", "--room-port", "0", "--db", "/tmp/k.db", "--key-file", "/tmp/k.key", "--seed", "42",
          "--hash-cost", "10,8,1", "--hash-threads", "3", "--idle-timeout", "5", "--max-per-address", "1000",
-         "--max-connections", "9000", "--paths", "/p", "--fish-kinds", "/k.txt", "--scene-seconds", "30", "--print-config"},
+         "--max-connections", "9000", "--paths", "/p", "--fish-kinds", "/k.txt", "--scene-seconds", "30", "--tables", "250", "--print-config"},
         line);
     ASSERT_FALSE(stop) << stop->text;
     const ServerOptions& o = line.options;
@@ -34,6 +34,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.tables.fishKindsFile, "/k.txt");
     EXPECT_EQ(o.tables.sea.scenePeriodSeconds, 30.0);
     EXPECT_TRUE(line.printConfig);
+    ASSERT_FALSE(o.plaza.rooms.empty());
+    for (const plaza::RoomListing& room : o.plaza.rooms) EXPECT_EQ(room.tableCount, 250);
 }
 
 TEST(CommandLine, DefaultsAndBracketedHosts) {
@@ -56,7 +58,8 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeInOneLine) {
         {"--seed", "x"},              {"--hash-cost", "1,2"},     {"--hash-cost", "30,8,1"},
         {"--idle-timeout", "0"},      {"--db"},                   {"--frobnicate", "1"},
         {"--scene-seconds", "0"},     {"--paths", ""},            {"--hash-threads", "99"},
-        {"--listen", "::1:8300"},     {"stray"},
+        {"--listen", "::1:8300"},     {"stray"},                  {"--tables", "0"},
+        {"--tables", "1001"},
     };
     for (const auto& args : bad) {
         CommandLine line;

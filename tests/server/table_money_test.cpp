@@ -1,6 +1,6 @@
 // Two players at one table of a real kelp-server fire at the fish they see and catch some: each
 // sees the other's shots and catches, and after play the coins agree everywhere: the totals both
-// screens were told last, the room's score records, the plaza's refresh and the database.
+// screens were told last, each player's own score records, the plaza's refresh and the database.
 #include "Gunner.h"
 #include "TableFixture.h"
 #include "server/plaza/PlazaService.h"
@@ -89,8 +89,12 @@ TEST_F(TableMoneyTest, TwoPlayersShootAndTheirCoinsAgreeOnBothScreensInTheRoomTh
         }));
         EXPECT_EQ(seat.player.roomScores[me], *told);
 
+        // A player's score record is its own: clients follow nobody else's, and sent to the whole
+        // room it would cost the room its users squared.
         ann.listen(100ms);
-        EXPECT_EQ(ann.roomScores[me], *told) << "the whole room hears it";
+        if (&seat.player != &ann) {
+            EXPECT_EQ(ann.roomScores.count(me), 0u) << "Ann hears nothing of Bob's score";
+        }
         auto refresh = connected()->request(300, 302, userIdRecord(me));
         ASSERT_TRUE(refresh && refresh->sub == 303);
         EXPECT_EQ(le64(refresh->payload, 0), *told);

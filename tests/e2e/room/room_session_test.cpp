@@ -133,7 +133,7 @@ TEST_F(RoomE2E, OtherPlayersComeGoAndKeepTheirScoresToThemselves) {
     EXPECT_NE(IClientKernel::get()->GetTableUserItem(0), nullptr) << "the stranger is at the game's table";
     ASSERT_TRUE(other.send(100, 1, Bytes(9, 0)));
     ASSERT_TRUE(other.send(200, kWinGold));
-    ASSERT_TRUE(pumpUntil([&] { return other.got(3, 101); })) << "the stranger's win was broadcast";
+    ASSERT_TRUE(pumpUntil([&] { return other.got(3, 101); })) << "the stranger was told its win";
     const int64_t strangerScore = stranger->GetUserScore();
     const int64_t myProfile = user().lUserScore;
     unsigned char option[9] = {};

@@ -1,8 +1,8 @@
-#include "server/game/CannonGeometry.h"
+#include "game/world/CannonGeometry.h"
 
 #include <cmath>
 
-namespace kelp::server::game {
+namespace kelp {
 namespace {
 
 constexpr float kWidth = 1280.0f;
@@ -44,4 +44,4 @@ WorldPoint bulletAt(WorldPoint from, float angle, float distance) {
     return {fold(from.x + distance * std::sin(angle), kWidth), fold(from.y - distance * std::cos(angle), kHeight)};
 }
 
-}  // namespace kelp::server::game
+}  // namespace kelp
