@@ -50,9 +50,9 @@ start_virtual_display() {
 step "full build"
 kelp_build "$KELP_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 
-step "sanitizers: address + undefined (engine, net, game, server)"
+step "sanitizers: address + undefined (engine, net, game, server, the game session's faults)"
 if kelp_build "$KELP_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DKELP_SANITIZE=address;undefined" \
-    "-DKELP_TEST_SUITES=engine;net;game;server" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
+    "-DKELP_TEST_SUITES=engine;net;game;server;faults" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
   try run_ctest "$KELP_ROOT/build-asan"
 else
   status=1
@@ -68,6 +68,9 @@ else
   status=1
 fi
 
+# Each fuzzer runs briefly from its kept corpus. A longer run of one, keeping what it finds:
+#   ./scripts/test.sh builds build-fuzz; then, e.g. for an hour on four cores,
+#   build-fuzz/fuzz/game_records/fuzz_game_records -max_total_time=3600 -jobs=4 -workers=4 fuzz/corpus/game_records
 step "fuzzers (${FUZZ_SECONDS}s each)"
 if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELP_FUZZ=ON -DKELP_BUILD_TESTS=OFF -DKELP_BUILD_BENCH=OFF -- fuzz_targets; then

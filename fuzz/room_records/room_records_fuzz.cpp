@@ -22,6 +22,8 @@
 #include "app/CGlobalUserInfo.h"
 #include "app/DF.h"
 #include "engine/base/Log.h"
+#include "fuzz/support/StandInEngine.h"
+#include "fuzz/support/TableChecks.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
 #include "game/logic/ClientKernelSink.h"
@@ -32,7 +34,6 @@
 #include "game/world/PathFile.h"
 #include "game/world/PathManager.h"
 #include "kelp/BuildSettings.h"
-#include "net/ISocketEngine.h"
 #include "net/ISocketSink.h"
 #include "room/CGameUserManager.h"
 #include "room/CServerItem.h"
@@ -57,48 +58,8 @@ void checkUser(IClientUserItem* user) {
     checkTerminated(user->GetUserNoteInfo(), 32);
 }
 
-// Reads every byte it is given, so that a bad pointer or size shows under ASan.
-void touch(const void* data, int size) {
-    if (size < 0 || size > room::kMaxFramePayload || (size > 0 && data == nullptr)) std::abort();
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    volatile unsigned sum = 0;
-    for (int i = 0; i < size; ++i) sum = sum + bytes[i];
-}
-
-class StandInEngine : public ISocketEngine {
-public:
-    void setSocketEngineSink(ISocketEngineSink* s) override { sink = s; }
-    bool connect(const char*, int) override {
-        alive = true;
-        if (sink) sink->onEventTCPSocketLink();
-        return true;
-    }
-    bool disconnect() override {
-        if (!alive) return true;
-        alive = false;
-        if (sink) sink->onEventTCPSocketShut();
-        return true;
-    }
-    bool send(int, int, void* data, int size) override {
-        touch(data, size);
-        return alive;
-    }
-    bool isAlive() override { return alive; }
-    void setTCPValidate(bool) override {}
-
-    // One record; the engine closes the connection when its owner refuses it.
-    void deliver(int main, int sub, void* data, int size) {
-        if (!sink->onEventTCPSocketRead(main, sub, data, size)) disconnect();
-    }
-    void peerClose() {
-        if (!alive) return;
-        alive = false;
-        sink->onEventTCPSocketShut();
-    }
-
-    ISocketEngineSink* sink = nullptr;
-    bool alive = false;
-};
+using fuzzsupport::StandInEngine;
+using fuzzsupport::touch;
 
 StandInEngine* g_engine = nullptr;
 
@@ -172,20 +133,6 @@ void checkAllUsers(CServerItem& session) {
     if (me != nullptr && me->GetUserID() != kMe) std::abort();
 }
 
-// The fishing controller's registries hold only nodes of its scene's layers.
-void checkTable() {
-    kelp::ClientKernelSink* game = kelp::ClientKernelSink::GetInstance();
-    kelp::GameScene* scene = game->GetGameScene();
-    if (scene == nullptr) {
-        if (!game->GetFishManagerMap().empty() || !game->GetBulletManagerMap().empty()) std::abort();
-        return;
-    }
-    for (auto& [id, fish] : game->GetFishManagerMap())
-        if (fish->GetId() != id || fish->getParent() != scene->getFishLayer()) std::abort();
-    for (auto& [id, bullet] : game->GetBulletManagerMap())
-        if (bullet->GetId() != id || bullet->getParent() != scene->getBulletLayer()) std::abort();
-}
-
 uint16_t word(const unsigned char* bytes, std::size_t size, std::size_t at) {
     return at + 1 < size ? static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
 }
@@ -252,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (g_engine->alive) g_engine->deliver(main, sub, payload.get(), static_cast<int>(length));
         }
         checkAllUsers(*session);
-        if (fishing) checkTable();
+        if (fishing) fuzzsupport::checkTableRegistries();
     }
 
     session->SetServerItemSink(nullptr);

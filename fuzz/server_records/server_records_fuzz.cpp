@@ -16,168 +16,27 @@
 // A room connection closed by the server is opened again by its next record. A record whose
 // connection byte has its five high bits set goes with a wrong check code: the server must close
 // that connection by itself.
+#include "fuzz/support/FuzzServer.h"
+#include "fuzz/support/LoopbackClient.h"
 #include "net/codec/PacketFormat.h"
-#include "net/codec/QPCipher.h"
 #include "server/core/PasswordHash.h"
 #include "server/host/KelpServer.h"
 #include "server/plaza/PlazaService.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 using namespace kelp::server;
+using Connection = fuzzsupport::LoopbackClient;
 
-// Far above what any answer takes with the cheapest hash; reaching it means the server hangs.
-constexpr auto kDeadline = 5s;
+constexpr const char* kName = "server_records";
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "server_records: %s\n", what);
-    std::abort();
-}
-
-class Connection {
-public:
-    ~Connection() { drop(); }
-
-    bool open() const { return fd_ >= 0; }
-
-    bool connect(uint16_t port) {
-        drop();
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd_ < 0) return false;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            drop();
-            return false;
-        }
-        int one = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return true;
-    }
-
-    // Reads whatever has arrived without waiting; false once the server has closed.
-    bool stillOpen() {
-        if (fd_ < 0) return false;
-        unsigned char scratch[4096];
-        for (;;) {
-            ssize_t n = ::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT);
-            if (n > 0) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-            if (n < 0 && errno == EINTR) continue;
-            return false;
-        }
-    }
-
-    // False when the server has closed the connection meanwhile.
-    bool send(uint16_t main, uint16_t sub, const unsigned char* payload, int size, bool wrongCheckCode = false) {
-        std::vector<unsigned char> packet(static_cast<size_t>(size) + kelp::net::kHeaderSize);
-        int built = kelp::net::buildPacket(packet.data(), static_cast<int>(packet.size()), main, sub, payload, size);
-        if (built < 0) return false;
-        if (wrongCheckCode) ++packet[1];
-        size_t sent = 0;
-        while (sent < packet.size()) {
-            ssize_t n = ::send(fd_, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                sent += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                // The server reads again once its answers are out of the way: take them.
-                if (!stillOpen()) return false;
-                pollfd waiter{fd_, POLLOUT, 0};
-                if (::poll(&waiter, 1, 100) < 0) return false;
-                continue;
-            }
-            return false;
-        }
-        return true;
-    }
-
-    // Stops sending and reads until the server closes; fails the run when it does not in time.
-    // With `halfClose` false the server must close without being told we are done.
-    void finish(bool halfClose = true) {
-        if (fd_ < 0) return;
-        if (halfClose) ::shutdown(fd_, SHUT_WR);
-        auto until = Clock::now() + kDeadline;
-        unsigned char scratch[4096];
-        for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-            if (left.count() <= 0)
-                fail(halfClose ? "the server kept a connection open after its peer stopped sending"
-                               : "a wrong check code did not close the connection");
-            pollfd waiter{fd_, POLLIN, 0};
-            int ready = ::poll(&waiter, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) continue;
-            ssize_t n = ::recv(fd_, scratch, sizeof scratch, 0);
-            if (n > 0 || (n < 0 && errno == EINTR)) continue;
-            break;  // end of stream or reset
-        }
-        drop();
-    }
-
-    // The next whole packet's (main, sub); false on a deadline or a close.
-    bool receive(uint16_t* main, uint16_t* sub) {
-        unsigned char header[kelp::net::kHeaderSize];
-        auto until = Clock::now() + kDeadline;
-        if (!readExactly(header, sizeof header, until)) return false;
-        int size = QPCipher::getPackSize(header, 0);
-        if (!kelp::net::isValidPacketSize(size)) return false;
-        std::vector<unsigned char> packet(static_cast<size_t>(size));
-        std::memcpy(packet.data(), header, sizeof header);
-        if (size > kelp::net::kHeaderSize &&
-            !readExactly(packet.data() + kelp::net::kHeaderSize, packet.size() - kelp::net::kHeaderSize, until))
-            return false;
-        kelp::net::decipherPacket(packet.data(), size);
-        *main = static_cast<uint16_t>(QPCipher::getMainCommand(packet.data(), 0));
-        *sub = static_cast<uint16_t>(QPCipher::getSubConmmand(packet.data(), 0));
-        return true;
-    }
-
-    void drop() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    bool readExactly(unsigned char* out, size_t size, Clock::time_point until) {
-        size_t got = 0;
-        while (got < size) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd waiter{fd_, POLLIN, 0};
-            if (::poll(&waiter, 1, static_cast<int>(left.count())) <= 0) return false;
-            ssize_t n = ::recv(fd_, out + got, size - got, 0);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return false;
-            if (n > 0) got += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    int fd_ = -1;
-};
+[[noreturn]] void fail(const char* what) { fuzzsupport::fail(kName, what); }
 
 // The room list must come whole: room entries, then its end mark.
 void checkPlazaAnswers(uint16_t port) {
@@ -217,22 +76,12 @@ void checkMoney(KelpServer& server) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool verbose = std::getenv("KELP_FUZZ_SERVER_LOG") != nullptr;
-    ServerOptions options;
-    options.listenPort = 0;
-    options.roomPort = 0;
-    options.seed = 7;
-    options.hashThreads = 1;
-    options.plaza.hashCost = HashCost::lowest();
+    ServerOptions options = fuzzsupport::fuzzServerOptions();
     // Room answers are read only at the end: a queue limit not far above what a logon beside two
     // other players sends lets a sequence overflow a player's queue in the middle of a request
     // now and then (answers piling up faster than they are written), so that dropping a slow
     // reader is fuzzed too.
     options.roomLimits.maxQueuedBytes = 3000;
-    options.clock = [] { return int64_t{1714536000}; };
-    options.logSink = [](std::string_view line) {
-        if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    };
     KelpServer server;
     std::string error;
     if (!server.start(std::move(options), &error)) fail(error.c_str());
@@ -258,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         Connection* connection = &plaza;
         uint16_t port = plazaPort;
-        if (target == 0 && !samePlazaConnection) plaza.finish();
+        if (target == 0 && !samePlazaConnection) plaza.finish(kName);
         if (target != 0) {
-            plaza.finish();
+            plaza.finish(kName);
             connection = &rooms[target - 1];
             port = roomPort;
         }
@@ -268,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!connection->send(main, sub, payload, static_cast<int>(length), wrongCheckCode)) {
             connection->drop();
         } else if (wrongCheckCode) {
-            connection->finish(false);
+            connection->finish(kName, false);
         }
     }
-    plaza.finish();
-    for (Connection& room : rooms) room.finish();
+    plaza.finish(kName);
+    for (Connection& room : rooms) room.finish(kName);
 
     checkPlazaAnswers(plazaPort);
     checkRoomAnswers(roomPort);

@@ -288,8 +288,11 @@ int runCommand(const CliOptions& o, std::string& out) {
 
     CliOptions options = o;
     const bool service = isServiceCommand(o.command);
+    // room-server asks for the room as the account it is given (by name or by game id), so it logs
+    // in first; without one it asks as nobody (user 0).
+    const bool accountGiven = !o.account.empty() || o.gameId.has_value();
     const bool logsOn = o.command == "login" || o.command == "register" || o.command == "refresh" || service ||
-                        (o.command == "room-server" && !o.account.empty());
+                        (o.command == "room-server" && accountGiven);
     if (logsOn) {
         const bool byGameId = o.command != "register" && o.account.empty() && o.gameId.has_value();
         if (o.account.empty() && !byGameId)
@@ -324,8 +327,8 @@ int runCommand(const CliOptions& o, std::string& out) {
     }
     if (o.command == "rooms") return finish(rooms(options, runner, json));
     if (o.command == "room-server") {
-        if (!o.account.empty()) {
-            Outcome logged = logOn(options, runner, LogonKind::Account);
+        if (accountGiven) {
+            Outcome logged = logOn(options, runner, o.account.empty() ? LogonKind::GameID : LogonKind::Account);
             if (!logged.ok) return finish(logged);
         }
         return finish(roomServer(options, runner, json));

@@ -59,6 +59,32 @@ TEST_F(CliTest, CommandsDriveTheMissionsAgainstTheServer) {
     EXPECT_TRUE(has(server.out, "\"port\":" + std::to_string(server_->roomPort(1, 3)) + ",\"serverId\":203")) << server.out;
 }
 
+// The plaza hands out rooms by the user the request names: room-server logs in first when it is
+// given an account, by name or by game id, and names that user; without one it names nobody.
+TEST_F(CliTest, RoomServerAsksAsTheAccountItIsGiven) {
+    startServer();
+    ASSERT_EQ(runCli(base({"register", "--account", "kim", "--password", "s3cret"})).status, 0);
+    auto gameServerRequests = [this](const std::string& user) {
+        std::lock_guard lock(serverLog_->mutex);
+        return std::count_if(serverLog_->lines.begin(), serverLog_->lines.end(), [&](const std::string& line) {
+            return line.find("game server type 1 room 0 user " + user + " ->") != std::string::npos;
+        });
+    };
+    for (const auto& who : {std::vector<std::string>{"--account", "kim"}, std::vector<std::string>{"--game-id", "100001"}}) {
+        std::vector<std::string> args = {"room-server", "0", "--password", "s3cret"};
+        args.insert(args.end(), who.begin(), who.end());
+        CliRun run = runCli(base(args));
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(has(run.out, "\"serverId\":200")) << run.out;
+    }
+    EXPECT_EQ(gameServerRequests("1"), 2);
+    EXPECT_EQ(runCli(base({"room-server", "0"})).status, 0);
+    EXPECT_EQ(gameServerRequests("0"), 1);
+    CliRun wrong = runCli(base({"room-server", "0", "--game-id", "100001", "--password", "nope"}));
+    EXPECT_EQ(wrong.status, 1) << "a refused login asks for no room: " << wrong.out;
+    EXPECT_EQ(gameServerRequests("1"), 2);
+}
+
 TEST_F(CliTest, FailuresExitNonZeroWithTheReason) {
     startServer();
     ScriptedPeer silent;  // accepts and never answers
