@@ -72,7 +72,9 @@ fi
 #   ./scripts/test.sh builds build-fuzz; then, e.g. for an hour on four cores,
 #   build-fuzz/fuzz/game_records/fuzz_game_records -max_total_time=3600 -jobs=4 -workers=4 fuzz/corpus/game_records
 step "fuzzers (${FUZZ_SECONDS}s each)"
+# Light optimisation and line tables are enough for a brief fuzzing run, and build faster.
 if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DKELP_FUZZ=ON -DKELP_BUILD_TESTS=OFF -DKELP_BUILD_BENCH=OFF -- fuzz_targets; then
   # One fuzzer a core at a time; each reports when it ends.
   fuzz_one() {
