@@ -31,8 +31,6 @@ bool isSkillShot(int32_t skill) {
     return skill == kSkillLaser || skill == kSkillBombSmall || skill == kSkillBombMedium || skill == kSkillBombLarge;
 }
 
-uint32_t bit(uint16_t chair) { return chair < 32 ? 1u << chair : 0u; }
-
 }  // namespace
 
 FishingTable::FishingTable(room::TableHost& host, std::shared_ptr<const SeaAssets> assets,

@@ -175,7 +175,7 @@ bool KelpServer::start(ServerOptions options, std::string* error) {
     for (size_t i : chosen) {
         const plaza::RoomListing& listing = listings[i];
         // Each room draws its own random numbers.
-        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing, *p.money, stats};
+        RoomContext context{p.loop, p.log, p.clock, *p.plaza, seed + static_cast<uint32_t>(i), listing, *p.money, stats, {}};
         if (options.role == ServerRole::Rooms)
             context.serving = [&p, key = plaza::roomKey(listing.info)] { return p.heartbeat && p.heartbeat->holds(key); };
         Parts::Room slot;

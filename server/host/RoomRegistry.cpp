@@ -30,8 +30,7 @@ void BeatWatch::forgetOthers(const std::vector<RoomServerRow>& rows) {
 RoomHeartbeat::RoomHeartbeat(asio::io_context& loop, ServerLog& log, const ServerClock& clock, Database& db,
                              std::string process, std::string host, std::vector<ServedRoom> rooms,
                              RegistrySettings settings)
-    : loop_(loop),
-      log_(log),
+    : log_(log),
       clock_(clock),
       store_(db),
       process_(std::move(process)),
@@ -120,7 +119,7 @@ bool RoomHeartbeat::holds(const std::string& key) const {
 }
 
 RoomDirectory::RoomDirectory(asio::io_context& loop, const ServerClock& clock, Database& db, RegistrySettings settings)
-    : loop_(loop), clock_(clock), store_(db), settings_(settings), timer_(loop) {}
+    : clock_(clock), store_(db), settings_(settings), timer_(loop) {}
 
 RoomDirectory::~RoomDirectory() { *alive_ = false; }
 

@@ -76,7 +76,6 @@ private:
     void schedule();
     RoomServerRow rowOf(const ServedRoom& room) const;
 
-    asio::io_context& loop_;
     ServerLog& log_;
     const ServerClock& clock_;
     RoomServerStore store_;
@@ -107,7 +106,6 @@ public:
 private:
     void schedule();
 
-    asio::io_context& loop_;
     const ServerClock& clock_;
     RoomServerStore store_;
     RegistrySettings settings_;

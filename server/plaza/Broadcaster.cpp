@@ -9,7 +9,7 @@
 namespace kelp::server::plaza {
 
 Broadcaster::Broadcaster(asio::io_context& loop, ServerLog& log, const BroadcastPace& pace, uint32_t seed)
-    : loop_(loop), log_(log), pace_(pace), random_(seed), redPacketTimer_(loop) {}
+    : log_(log), pace_(pace), random_(seed), redPacketTimer_(loop) {}
 
 Broadcaster::~Broadcaster() { stop(); }
 

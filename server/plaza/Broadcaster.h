@@ -43,7 +43,6 @@ private:
     void forEachSubscriber(Each&& each);
     void scheduleRedPacket();
 
-    asio::io_context& loop_;
     ServerLog& log_;
     BroadcastPace pace_;
     std::mt19937 random_;

@@ -89,7 +89,6 @@ bool acceptableName(const std::string& name) {
 PlazaService::PlazaService(asio::io_context& loop, ServerLog& log, Database& db, HashWorkers& workers,
                            const ServerClock& clock, PlazaSettings settings, uint32_t seed)
     : loop_(loop),
-      log_(log),
       db_(db),
       workers_(workers),
       clock_(clock),

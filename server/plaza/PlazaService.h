@@ -137,7 +137,6 @@ private:
     void sendRecord(Session& s, uint16_t main, uint16_t sub, const Bytes& record);
 
     asio::io_context& loop_;
-    ServerLog& log_;
     Database& db_;
     HashWorkers& workers_;
     const ServerClock& clock_;

@@ -4,8 +4,8 @@
 // server's game records with the frames and the taps between them (fuzz/corpus/game_records) and
 // the player's game records with pauses between them (fuzz/corpus/table_records). Not part of the
 // suite's runs:
-//   KELP_SEED_DIR=fuzz/corpus build/tests/e2e/faults/faults_tests \
-//     --gtest_also_run_disabled_tests --gtest_filter='FuzzSeeds.*'
+//   KELP_SEED_DIR=fuzz/corpus build/tests/e2e/faults/faults_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='FuzzSeeds.*'   (one command line)
 #include "FaultsE2E.h"
 
 #include "app/AppDelegate.h"
