@@ -13,9 +13,30 @@ kelp_install_packages
 
 FUZZ_SECONDS=${KELP_FUZZ_SECONDS:-20}
 status=0
-step() { echo; echo "== $*"; }
+step() { echo; echo "== $* ($SECONDS s)"; }
 # A failed step marks the run failed but the others still run, so one report shows everything.
 try() { "$@" || { status=1; echo "!! failed: $*"; }; }
+
+# each_at_once FUNCTION ITEMS...: FUNCTION ITEM for every item, as many at once as there are jobs;
+# false when any of them failed.
+each_at_once() {
+  local function=$1 failed=0 finished pid kept
+  local pids=()
+  shift
+  for item in "$@"; do
+    while ((${#pids[@]} >= KELP_JOBS)); do
+      wait -n -p finished "${pids[@]}" || failed=1
+      kept=(); for pid in "${pids[@]}"; do [[ $pid == "$finished" ]] || kept+=("$pid"); done; pids=("${kept[@]}")
+    done
+    "$function" "$item" &
+    pids+=($!)
+  done
+  while ((${#pids[@]} > 0)); do
+    wait -n -p finished "${pids[@]}" || failed=1
+    kept=(); for pid in "${pids[@]}"; do [[ $pid == "$finished" ]] || kept+=("$pid"); done; pids=("${kept[@]}")
+  done
+  return $failed
+}
 
 run_ctest() {
   local dir=$1; shift
@@ -91,20 +112,11 @@ if CC=clang CXX=clang++ kelp_build "$KELP_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Re
     fi
     rm -rf "$work" "$work.log"
   }
-  running=0
+  fuzzers=()
   for fuzzer in "$KELP_ROOT"/build-fuzz/fuzz/*/fuzz_*; do
-    [[ -x $fuzzer ]] || continue
-    if ((running >= KELP_JOBS)); then
-      wait -n || status=1
-      running=$((running - 1))
-    fi
-    fuzz_one "$fuzzer" &
-    running=$((running + 1))
+    [[ -x $fuzzer ]] && fuzzers+=("$fuzzer")
   done
-  while ((running > 0)); do
-    wait -n || status=1
-    running=$((running - 1))
-  done
+  each_at_once fuzz_one "${fuzzers[@]}" || status=1
 else
   status=1
 fi
@@ -122,14 +134,20 @@ kelp_start_postgres
 
 # CTest runs one test per process; in one process, in a random order, no test may lean on another.
 step "suites shuffled in one process"
-for suite in "$KELP_ROOT"/build/tests/*/*_tests; do
-  [[ -x $suite ]] || continue
+shuffled_one() {
+  local suite=$1 log
   log=$(mktemp)
   if ! (cd "$(dirname "$suite")" && "./$(basename "$suite")" --gtest_shuffle > "$log" 2>&1); then
-    grep -E "Randomizing|FAILED|Failure" "$log" | head -n 20; status=1; echo "!! failed: $suite (shuffled)"
+    grep -E "Randomizing|FAILED|Failure" "$log" | head -n 20; echo "!! failed: $suite (shuffled)"
+    rm -f "$log"; return 1
   fi
   rm -f "$log"
+}
+suites=()
+for suite in "$KELP_ROOT"/build/tests/*/*_tests; do
+  [[ -x $suite ]] && suites+=("$suite")
 done
+each_at_once shuffled_one "${suites[@]}" || status=1
 
 step "full suite"
 try run_ctest "$KELP_ROOT/build"
