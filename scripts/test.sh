@@ -38,6 +38,24 @@ each_at_once() {
   return $failed
 }
 
+# sanitized_suite SUITE[|FILTER]: a sanitizer build's suite in one process (its tests' own set-up,
+# such as loading every sheet and path, is paid once, not once a test as under CTest), with a
+# bound; false, with what it said, when a test fails or the sanitizer reports.
+sanitized_suite() {
+  local suite=${1%%|*} filter="" log
+  [[ $1 == *"|"* ]] && filter=${1#*|}
+  log=$(mktemp)
+  if (cd "$(dirname "$suite")" && timeout 1200 "./$(basename "$suite")" ${filter:+--gtest_filter="$filter"} > "$log" 2>&1); then
+    echo "-- $(basename "$suite")${filter:+ ($filter)}: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
+  else
+    echo "-- $(basename "$suite")${filter:+ ($filter)}"
+    grep -E "^\[  FAILED  \]|Failure$|ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer|runtime error" "$log" | head -n 20
+    tail -n 60 "$log"; echo "!! failed: $suite${filter:+ ($filter)}"
+    rm -f "$log"; return 1
+  fi
+  rm -f "$log"
+}
+
 run_ctest() {
   local dir=$1; shift
   ctest --test-dir "$dir" --output-on-failure -j "$KELP_JOBS" --timeout 300 "$@"
@@ -74,7 +92,9 @@ kelp_build "$KELP_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 step "sanitizers: address + undefined (engine, net, game, server, the game session's faults)"
 if kelp_build "$KELP_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DKELP_SANITIZE=address;undefined" \
     "-DKELP_TEST_SUITES=engine;net;game;server;faults" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
-  try run_ctest "$KELP_ROOT/build-asan"
+  each_at_once sanitized_suite "$KELP_ROOT"/build-asan/tests/{engine,net,game,server}/*_tests || status=1
+  # The fault suite plays whole sessions, each in a process of its own.
+  try run_ctest "$KELP_ROOT/build-asan" -L faults
 else
   status=1
 fi
@@ -82,9 +102,9 @@ fi
 step "sanitizer: thread (net, server, the engine's texture worker)"
 if kelp_build "$KELP_ROOT/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=thread \
     "-DKELP_TEST_SUITES=net;server;engine" -DKELP_BUILD_BENCH=OFF -- suite_tests; then
-  try run_ctest "$KELP_ROOT/build-tsan" -L 'net|server'
   # Of the engine only what has a thread: the texture cache's loading worker.
-  try run_ctest "$KELP_ROOT/build-tsan" -R '^engine\.TextureCache'
+  each_at_once sanitized_suite "$KELP_ROOT"/build-tsan/tests/{net,server}/*_tests \
+    "$KELP_ROOT/build-tsan/tests/engine/engine_tests|TextureCache*" || status=1
 else
   status=1
 fi
